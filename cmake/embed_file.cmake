@@ -1,0 +1,12 @@
+# Writes OUTPUT, a C++ source holding the bytes of INPUT as `unsigned char SYMBOL[]`.
+file(READ ${INPUT} hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR size "${hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+file(WRITE ${OUTPUT}
+"// Generated from ${INPUT}; do not edit.\n"
+"extern unsigned char ${SYMBOL}[];\n"
+"extern const unsigned long ${SYMBOL}_size;\n"
+"unsigned char ${SYMBOL}[] = {\n${bytes}\n};\n"
+"const unsigned long ${SYMBOL}_size = ${size};\n")

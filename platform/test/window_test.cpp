@@ -1,0 +1,226 @@
+// The window side of the platform layer for unit tests.
+#include <GL/osmesa.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/test/test_backend.h"
+#include "platform/virtual_keys.h"
+
+namespace platform {
+namespace {
+
+constexpr int CONTEXT_WIDTH = 800;
+constexpr int CONTEXT_HEIGHT = 600;
+
+struct TestState {
+  std::vector<std::string> calls;
+  std::vector<test::MessageBoxRecord> boxes;
+  std::set<std::string, std::less<>> failing;
+  std::deque<MessageBoxAnswer> answers;
+  std::deque<Message> queue;
+  WindowProc procedure = nullptr;
+  bool quit = false;
+  int quit_code = 0;
+  unsigned timer_ms = 0;
+  int swaps = 0;
+  bool mode_changed = false;
+  bool cursor = true;
+  OSMesaContext context = nullptr;
+  std::vector<unsigned char> colour_buffer;
+};
+
+TestState state;
+int instance_marker, window_marker, device_marker;
+
+// Records the call and tells whether it is to fail.
+bool step(const char* name) {
+  state.calls.emplace_back(name);
+  return state.failing.find(std::string_view(name)) == state.failing.end();
+}
+
+WindowHandle the_window() { return reinterpret_cast<WindowHandle>(&window_marker); }
+
+void destroy_context() {
+  if (state.context != nullptr) {
+    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    OSMesaDestroyContext(state.context);
+    state.context = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace test {
+
+void reset() {
+  destroy_context();
+  state = TestState{};
+}
+
+const std::vector<std::string>& calls() { return state.calls; }
+const std::vector<MessageBoxRecord>& message_boxes() { return state.boxes; }
+void fail(std::string_view name) { state.failing.emplace(name); }
+void answer(MessageBoxAnswer value) { state.answers.push_back(value); }
+void post(WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
+  state.queue.push_back(Message{the_window(), message, wparam, lparam});
+}
+WindowProc registered_procedure() { return state.procedure; }
+bool quit_posted() { return state.quit; }
+unsigned timer_period() { return state.timer_ms; }
+int swap_count() { return state.swaps; }
+bool display_mode_changed() { return state.mode_changed; }
+bool cursor_visible() { return state.cursor; }
+
+}  // namespace test
+
+MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxButtons buttons, MessageBoxIcon icon) {
+  state.boxes.push_back(test::MessageBoxRecord{text, caption, buttons, icon});
+  if (!step("message_box")) return MessageBoxAnswer::failed;
+  if (buttons == MessageBoxButtons::ok) return MessageBoxAnswer::ok;
+  if (state.answers.empty()) return MessageBoxAnswer::yes;
+  const auto answer = state.answers.front();
+  state.answers.pop_front();
+  return answer;
+}
+
+bool get_message(Message& message, int& exit_code) {
+  state.calls.emplace_back("get_message");
+  if (state.queue.empty() || state.quit) {
+    exit_code = state.quit_code;
+    return false;
+  }
+  message = state.queue.front();
+  state.queue.pop_front();
+  return true;
+}
+
+void dispatch_message(const Message& message) {
+  if (state.procedure != nullptr) state.procedure(message.window, message.message, message.wparam, message.lparam);
+}
+
+void post_quit_message(int exit_code) {
+  state.calls.emplace_back("post_quit_message");
+  state.quit = true;
+  state.quit_code = exit_code;
+}
+
+std::intptr_t default_window_proc(WindowHandle, WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
+  state.calls.emplace_back("default_window_proc");
+  constexpr std::intptr_t alt_down = std::intptr_t{1} << 29;
+  if (message == WindowMessage::sys_key_down && wparam == static_cast<std::uintptr_t>(vk::F4) && (lparam & alt_down))
+    test::post(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::close));
+  else if (message == WindowMessage::sys_command && static_cast<SystemCommand>(wparam) == SystemCommand::close)
+    test::post(WindowMessage::close);
+  return 0;
+}
+
+void set_timer(WindowHandle, unsigned, unsigned milliseconds) {
+  state.calls.emplace_back("set_timer(" + std::to_string(milliseconds) + ")");
+  state.timer_ms = milliseconds;
+}
+
+void kill_timer(WindowHandle, unsigned) {
+  state.calls.emplace_back("kill_timer");
+  state.timer_ms = 0;
+}
+
+InstanceHandle module_handle() {
+  state.calls.emplace_back("module_handle");
+  return reinterpret_cast<InstanceHandle>(&instance_marker);
+}
+
+bool register_window_class(InstanceHandle, WindowProc procedure) {
+  if (!step("register_window_class")) return false;
+  state.procedure = procedure;
+  return true;
+}
+
+bool unregister_window_class(InstanceHandle) { return step("unregister_window_class"); }
+
+bool change_display_mode(int, int, int) {
+  if (!step("change_display_mode")) return false;
+  state.mode_changed = true;
+  return true;
+}
+
+void restore_display_mode() {
+  state.calls.emplace_back("restore_display_mode");
+  state.mode_changed = false;
+}
+
+void show_cursor(bool visible) {
+  state.calls.emplace_back(visible ? "show_cursor(true)" : "show_cursor(false)");
+  state.cursor = visible;
+}
+
+WindowHandle create_window(InstanceHandle, const char*, int, int, bool fullscreen) {
+  if (!step(fullscreen ? "create_window(fullscreen)" : "create_window(windowed)")) return nullptr;
+  if (state.procedure != nullptr) state.procedure(the_window(), WindowMessage::create, 0, 0);
+  return the_window();
+}
+
+bool destroy_window(WindowHandle) { return step("destroy_window"); }
+
+DeviceContext get_device_context(WindowHandle) {
+  if (!step("get_device_context")) return nullptr;
+  return reinterpret_cast<DeviceContext>(&device_marker);
+}
+
+bool release_device_context(WindowHandle, DeviceContext) { return step("release_device_context"); }
+
+int choose_pixel_format(DeviceContext, const PixelFormatRequest&) { return step("choose_pixel_format") ? 1 : 0; }
+
+bool set_pixel_format(DeviceContext, int, const PixelFormatRequest&) { return step("set_pixel_format"); }
+
+RenderContext create_render_context(DeviceContext) {
+  if (!step("create_render_context")) return nullptr;
+  destroy_context();
+  state.context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+  if (state.context == nullptr) return nullptr;
+  state.colour_buffer.assign(static_cast<std::size_t>(CONTEXT_WIDTH) * CONTEXT_HEIGHT * 4, 0);
+  return reinterpret_cast<RenderContext>(state.context);
+}
+
+bool make_current(DeviceContext context, RenderContext render_context) {
+  if (context == nullptr && render_context == nullptr) {
+    if (!step("make_current(release)")) return false;
+    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    return true;
+  }
+  if (!step("make_current")) return false;
+  return OSMesaMakeCurrent(reinterpret_cast<OSMesaContext>(render_context), state.colour_buffer.data(),
+                           GL_UNSIGNED_BYTE, CONTEXT_WIDTH, CONTEXT_HEIGHT) == GL_TRUE;
+}
+
+bool delete_render_context(RenderContext render_context) {
+  if (!step("delete_render_context")) return false;
+  if (reinterpret_cast<OSMesaContext>(render_context) == state.context) destroy_context();
+  return true;
+}
+
+void show_window(WindowHandle window) {
+  state.calls.emplace_back("show_window");
+  if (state.procedure != nullptr)
+    state.procedure(window, WindowMessage::size, 0, (std::intptr_t{CONTEXT_HEIGHT} << 16) | CONTEXT_WIDTH);
+}
+
+bool swap_buffers(DeviceContext) {
+  ++state.swaps;
+  return step("swap_buffers");
+}
+
+SwapIntervalFn find_swap_interval() {
+  if (!step("find_swap_interval")) return nullptr;
+  return [](int) {
+    state.calls.emplace_back("swap_interval");
+    return true;
+  };
+}
+
+bool raise_process_priority() { return step("raise_process_priority"); }
+
+}  // namespace platform

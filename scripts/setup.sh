@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, playing and testing need, with
+# sudo when not root. Installs nothing that is there already.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libgl-dev libglu1-mesa-dev
+  # the bitmap generators draw the font from DejaVu Sans Bold through FreeType
+  libfreetype-dev fonts-dejavu-core
+  # unit tests, sanitizers, fuzzing, benchmarks
+  libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev libbenchmark-dev
+  # end-to-end tests: X server, XTEST input, screenshots, sound server
+  python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

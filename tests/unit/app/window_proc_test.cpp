@@ -1,0 +1,134 @@
+// The window procedure, message by message, on an open window of the test
+// backend (a real OSMesa context behind it).
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "platform/virtual_keys.h"
+#include "shell_fixture.h"
+
+using platform::SystemCommand;
+using platform::WindowMessage;
+namespace backend = platform::test;
+
+namespace {
+
+class WindowProcTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(open_main_window("test", 800, 600, 32, false));
+  }
+  void TearDown() override {
+    close_main_window();
+    ShellTest::TearDown();
+  }
+
+  static std::intptr_t send(WindowMessage message, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) {
+    return main_window_proc(window_handle, message, wparam, lparam);
+  }
+  static std::size_t count(const std::string& name) {
+    return static_cast<std::size_t>(std::count(calls().begin(), calls().end(), name));
+  }
+};
+
+constexpr std::intptr_t ALT_DOWN = std::intptr_t{1} << 29;
+constexpr std::uintptr_t MINIMIZED = std::uintptr_t{1} << 16;
+
+}  // namespace
+
+TEST_F(WindowProcTest, CreationArmsTheFirstFrameAt16Milliseconds) {
+  EXPECT_LT(index_of("set_timer(16)"), index_of("get_device_context")) << "armed while the window is created";
+}
+
+TEST_F(WindowProcTest, KeysAreSetAndClearedAndRepeatsKeepThemSet) {
+  for (int code : {vk::LEFT, vk::RIGHT, vk::SPACE, vk::ESCAPE, vk::F1, int{'A'}, 0xFF}) {
+    EXPECT_EQ(send(WindowMessage::key_down, static_cast<std::uintptr_t>(code)), 0);
+    EXPECT_EQ(keys[code], 1) << code;
+    send(WindowMessage::key_down, static_cast<std::uintptr_t>(code));  // auto-repeat
+    EXPECT_EQ(keys[code], 1) << code;
+    EXPECT_EQ(send(WindowMessage::key_up, static_cast<std::uintptr_t>(code)), 0);
+    EXPECT_EQ(keys[code], 0) << code;
+  }
+  EXPECT_FALSE(backend::quit_posted());
+}
+
+TEST_F(WindowProcTest, F12QuitsAndEveryKeyDownWhileHeldQuitsAgain) {
+  send(WindowMessage::key_down, vk::F12);
+  EXPECT_TRUE(backend::quit_posted());
+  EXPECT_EQ(count("post_quit_message"), 1u);
+  send(WindowMessage::key_down, vk::SPACE);
+  EXPECT_EQ(count("post_quit_message"), 2u);
+}
+
+TEST_F(WindowProcTest, CloseQuitsWithoutDestroyingTheWindow) {
+  EXPECT_EQ(send(WindowMessage::close), 0);
+  EXPECT_TRUE(backend::quit_posted());
+  EXPECT_FALSE(called("destroy_window"));
+}
+
+TEST_F(WindowProcTest, AltCombinationsAndF10AreNotRecordedAndAltF4Closes) {
+  send(WindowMessage::sys_key_down, 'X', ALT_DOWN);
+  send(WindowMessage::sys_key_down, vk::F10);
+  EXPECT_EQ(keys['X'], 0);
+  EXPECT_EQ(keys[vk::F10], 0);
+  EXPECT_FALSE(backend::quit_posted());
+
+  send(WindowMessage::sys_key_down, vk::F4, ALT_DOWN);
+  EXPECT_EQ(keys[vk::F4], 0);
+  // The default processing turns Alt+F4 into a close request, which the loop delivers.
+  platform::Message message;
+  int code = -1;
+  while (!backend::quit_posted() && platform::get_message(message, code)) platform::dispatch_message(message);
+  EXPECT_TRUE(backend::quit_posted());
+}
+
+TEST_F(WindowProcTest, ScreensaverAndMonitorPowerRequestsAreSwallowed) {
+  const std::size_t before = count("default_window_proc");
+  EXPECT_EQ(send(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::screen_save)), 0);
+  EXPECT_EQ(send(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::monitor_power)), 0);
+  EXPECT_EQ(count("default_window_proc"), before);
+  send(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::other));
+  EXPECT_EQ(count("default_window_proc"), before + 1);
+}
+
+TEST_F(WindowProcTest, TimerReArmsAt15AndDrawsOneFrameWhileActive) {
+  const int swaps = backend::swap_count();
+  EXPECT_EQ(send(WindowMessage::timer, 1), 0);
+  EXPECT_EQ(backend::timer_period(), 15u);
+  EXPECT_EQ(backend::swap_count(), swaps + 1);
+  const std::size_t kill = calls().size() - 3;
+  EXPECT_EQ(calls()[kill], "kill_timer");
+  EXPECT_EQ(calls()[kill + 1], "set_timer(15)");
+  EXPECT_EQ(calls()[kill + 2], "swap_buffers");
+}
+
+TEST_F(WindowProcTest, MinimizingStopsDrawingButNotTheTimerAndRestoringResumes) {
+  const int swaps = backend::swap_count();
+  send(WindowMessage::activate, MINIMIZED);
+  EXPECT_FALSE(is_active);
+  send(WindowMessage::timer, 1);
+  EXPECT_EQ(backend::timer_period(), 15u);
+  EXPECT_EQ(backend::swap_count(), swaps);
+
+  send(WindowMessage::activate, 1);
+  EXPECT_TRUE(is_active);
+  send(WindowMessage::timer, 1);
+  EXPECT_EQ(backend::swap_count(), swaps + 1);
+}
+
+TEST_F(WindowProcTest, DeactivationWithoutMinimizingKeepsDrawing) {
+  send(WindowMessage::activate, 0);  // WA_INACTIVE, not minimized
+  EXPECT_TRUE(is_active);
+}
+
+TEST_F(WindowProcTest, SizeSetsTheViewportAndZeroHeightCountsAsOne) {
+  send(WindowMessage::size, 0, (std::intptr_t{300} << 16) | 400);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 400);
+  EXPECT_EQ(viewport[3], 300);
+  send(WindowMessage::size, 0, 0);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 0);
+  EXPECT_EQ(viewport[3], 1);
+}
