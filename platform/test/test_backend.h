@@ -24,7 +24,7 @@ void reset();
 
 // The calls made so far, in order, by step name ("create_window",
 // "message_box", "make_current(release)", ...).
-const std::vector<std::string>& calls();
+std::vector<std::string> calls();
 
 // Every message box shown so far.
 const std::vector<MessageBoxRecord>& message_boxes();

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <set>
 #include <vector>
 
+#include "platform/test/recorder.h"
 #include "platform/test/test_backend.h"
 #include "platform/virtual_keys.h"
 
@@ -17,9 +17,7 @@ constexpr int CONTEXT_WIDTH = 800;
 constexpr int CONTEXT_HEIGHT = 600;
 
 struct TestState {
-  std::vector<std::string> calls;
   std::vector<test::MessageBoxRecord> boxes;
-  std::set<std::string, std::less<>> failing;
   std::deque<MessageBoxAnswer> answers;
   std::deque<Message> queue;
   WindowProc procedure = nullptr;
@@ -36,11 +34,8 @@ struct TestState {
 TestState state;
 int instance_marker, window_marker, device_marker;
 
-// Records the call and tells whether it is to fail.
-bool step(const char* name) {
-  state.calls.emplace_back(name);
-  return state.failing.find(std::string_view(name)) == state.failing.end();
-}
+using test::record;
+using test::step;
 
 WindowHandle the_window() { return reinterpret_cast<WindowHandle>(&window_marker); }
 
@@ -59,11 +54,10 @@ namespace test {
 void reset() {
   destroy_context();
   state = TestState{};
+  reset_recorder();
 }
 
-const std::vector<std::string>& calls() { return state.calls; }
 const std::vector<MessageBoxRecord>& message_boxes() { return state.boxes; }
-void fail(std::string_view name) { state.failing.emplace(name); }
 void answer(MessageBoxAnswer value) { state.answers.push_back(value); }
 void post(WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
   state.queue.push_back(Message{the_window(), message, wparam, lparam});
@@ -88,7 +82,7 @@ MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxBu
 }
 
 bool get_message(Message& message, int& exit_code) {
-  state.calls.emplace_back("get_message");
+  record("get_message");
   if (state.queue.empty() || state.quit) {
     exit_code = state.quit_code;
     return false;
@@ -103,13 +97,13 @@ void dispatch_message(const Message& message) {
 }
 
 void post_quit_message(int exit_code) {
-  state.calls.emplace_back("post_quit_message");
+  record("post_quit_message");
   state.quit = true;
   state.quit_code = exit_code;
 }
 
 std::intptr_t default_window_proc(WindowHandle, WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
-  state.calls.emplace_back("default_window_proc");
+  record("default_window_proc");
   constexpr std::intptr_t alt_down = std::intptr_t{1} << 29;
   if (message == WindowMessage::sys_key_down && wparam == static_cast<std::uintptr_t>(vk::F4) && (lparam & alt_down))
     test::post(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::close));
@@ -119,17 +113,17 @@ std::intptr_t default_window_proc(WindowHandle, WindowMessage message, std::uint
 }
 
 void set_timer(WindowHandle, unsigned, unsigned milliseconds) {
-  state.calls.emplace_back("set_timer(" + std::to_string(milliseconds) + ")");
+  record("set_timer(" + std::to_string(milliseconds) + ")");
   state.timer_ms = milliseconds;
 }
 
 void kill_timer(WindowHandle, unsigned) {
-  state.calls.emplace_back("kill_timer");
+  record("kill_timer");
   state.timer_ms = 0;
 }
 
 InstanceHandle module_handle() {
-  state.calls.emplace_back("module_handle");
+  record("module_handle");
   return reinterpret_cast<InstanceHandle>(&instance_marker);
 }
 
@@ -148,12 +142,12 @@ bool change_display_mode(int, int, int) {
 }
 
 void restore_display_mode() {
-  state.calls.emplace_back("restore_display_mode");
+  record("restore_display_mode");
   state.mode_changed = false;
 }
 
 void show_cursor(bool visible) {
-  state.calls.emplace_back(visible ? "show_cursor(true)" : "show_cursor(false)");
+  record(visible ? "show_cursor(true)" : "show_cursor(false)");
   state.cursor = visible;
 }
 
@@ -203,7 +197,7 @@ bool delete_render_context(RenderContext render_context) {
 }
 
 void show_window(WindowHandle window) {
-  state.calls.emplace_back("show_window");
+  record("show_window");
   if (state.procedure != nullptr)
     state.procedure(window, WindowMessage::size, 0, (std::intptr_t{CONTEXT_HEIGHT} << 16) | CONTEXT_WIDTH);
 }
@@ -216,7 +210,7 @@ bool swap_buffers(DeviceContext) {
 SwapIntervalFn find_swap_interval() {
   if (!step("find_swap_interval")) return nullptr;
   return [](int) {
-    state.calls.emplace_back("swap_interval");
+    record("swap_interval");
     return true;
   };
 }

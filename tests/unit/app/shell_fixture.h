@@ -28,21 +28,24 @@ class ShellTest : public ::testing::Test {
     std::memset(keys, 0, sizeof keys);
   }
 
-  static const std::vector<std::string>& calls() { return platform::test::calls(); }
+  static std::vector<std::string> calls() { return platform::test::calls(); }
 
   static bool called(const std::string& name) {
-    return std::find(calls().begin(), calls().end(), name) != calls().end();
+    const auto all = calls();
+    return std::find(all.begin(), all.end(), name) != all.end();
   }
 
-  // Position of the first call of that name; calls().size() when absent.
+  // Position of the first call of that name; the number of calls when absent.
   static std::size_t index_of(const std::string& name) {
-    return static_cast<std::size_t>(std::find(calls().begin(), calls().end(), name) - calls().begin());
+    const auto all = calls();
+    return static_cast<std::size_t>(std::find(all.begin(), all.end(), name) - all.begin());
   }
 
   // Position of the n-th message box call (0-based).
   static std::size_t box_call(int n) {
-    for (std::size_t i = 0; i < calls().size(); ++i)
-      if (calls()[i] == "message_box" && n-- == 0) return i;
-    return calls().size();
+    const auto all = calls();
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i] == "message_box" && n-- == 0) return i;
+    return all.size();
   }
 };

@@ -27,7 +27,8 @@ class WindowProcTest : public ShellTest {
     return main_window_proc(window_handle, message, wparam, lparam);
   }
   static std::size_t count(const std::string& name) {
-    return static_cast<std::size_t>(std::count(calls().begin(), calls().end(), name));
+    const auto all = calls();
+    return static_cast<std::size_t>(std::count(all.begin(), all.end(), name));
   }
 };
 
@@ -96,10 +97,11 @@ TEST_F(WindowProcTest, TimerReArmsAt15AndDrawsOneFrameWhileActive) {
   EXPECT_EQ(send(WindowMessage::timer, 1), 0);
   EXPECT_EQ(backend::timer_period(), 15u);
   EXPECT_EQ(backend::swap_count(), swaps + 1);
-  const std::size_t kill = calls().size() - 3;
-  EXPECT_EQ(calls()[kill], "kill_timer");
-  EXPECT_EQ(calls()[kill + 1], "set_timer(15)");
-  EXPECT_EQ(calls()[kill + 2], "swap_buffers");
+  const auto all = calls();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[all.size() - 3], "kill_timer");
+  EXPECT_EQ(all[all.size() - 2], "set_timer(15)");
+  EXPECT_EQ(all[all.size() - 1], "swap_buffers");
 }
 
 TEST_F(WindowProcTest, MinimizingStopsDrawingButNotTheTimerAndRestoringResumes) {
