@@ -1,0 +1,377 @@
+"""End-to-end harness: the real zorvanth binary under its own Xvfb (and, on
+request, its own PulseAudio with a null sink), driven by real clicks and XTEST
+keys, observed through screenshots and recorded sound.
+
+Every wait is a condition with a generous time limit, never a fixed sleep, and
+a Session leaves no process behind (use it as a context manager).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+
+DEFAULT_TIMEOUT = 20.0
+
+
+class HarnessError(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
+    """Polls condition() until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+@dataclass
+class Window:
+    wid: str
+    name: str
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def centre(self):
+        return (self.x + self.width // 2, self.y + self.height // 2)
+
+
+class Screenshot:
+    """The whole X screen as RGB bytes."""
+
+    def __init__(self, ppm: bytes):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if not match:
+            raise HarnessError("screenshot is not a binary PPM")
+        self.width, self.height = int(match.group(1)), int(match.group(2))
+        self.pixels = ppm[match.end():]
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.pixels[at:at + 3])
+
+    def count(self, predicate, left=0, top=0, right=None, bottom=None, step=1):
+        """Number of pixels in the rectangle whose colour satisfies predicate."""
+        right = self.width if right is None else right
+        bottom = self.height if bottom is None else bottom
+        total = 0
+        for y in range(top, bottom, step):
+            row = y * self.width * 3
+            for x in range(left, right, step):
+                at = row + x * 3
+                if predicate(self.pixels[at], self.pixels[at + 1], self.pixels[at + 2]):
+                    total += 1
+        return total
+
+    def save_png(self, path):
+        subprocess.run(["convert", "ppm:-", path], input=self.ppm_bytes(), check=True)
+
+    def ppm_bytes(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.pixels
+
+
+def near(colour, expected, tolerance=12):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def _free_display():
+    for number in range(90, 400):
+        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return number
+    raise HarnessError("no free X display number")
+
+
+def game_binary():
+    path = os.environ.get("ZORVANTH_BINARY")
+    if not path or not os.access(path, os.X_OK):
+        raise HarnessError("ZORVANTH_BINARY does not name the built game")
+    return path
+
+
+class Session:
+    """An Xvfb screen (width x height), optionally a PulseAudio server with a
+    null sink named `sink`, and at most one running game."""
+
+    def __init__(self, width=1024, height=768, sound=False, sink="zorvanth_test"):
+        self.width, self.height = width, height
+        self.sound = sound
+        self.sink = sink
+        self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
+        self.processes = []
+        self.game = None
+        self.env = dict(os.environ)
+        for variable in ("DISPLAY", "PULSE_SERVER", "WAYLAND_DISPLAY"):
+            self.env.pop(variable, None)
+
+    # -- set-up and teardown ------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            if self.sound:
+                self._start_pulse()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _spawn(self, argv, log_name, **kwargs):
+        with open(os.path.join(self.tmp, log_name), "wb") as log:
+            process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                       env=self.env, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start_x(self):
+        # Several cases may start at once: retry with another number if a
+        # display was taken between the look-up and the start.
+        for _ in range(5):
+            number = _free_display()
+            xvfb = self._spawn(["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24",
+                                "-nolisten", "tcp", "-noreset"], f"xvfb-{number}.log")
+            self.env["DISPLAY"] = f":{number}"
+            try:
+                wait_until(lambda: xvfb.poll() is not None or self._run(["xdpyinfo"], check=False).returncode == 0,
+                           timeout=15, what="Xvfb")
+            except HarnessError:
+                pass
+            if xvfb.poll() is None:
+                return
+        raise HarnessError("Xvfb did not start")
+
+    def _start_pulse(self):
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        self.env["HOME"] = self.tmp
+        self.env["PULSE_RUNTIME_PATH"] = os.path.join(runtime, "pulse")
+        self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                     "--load=module-native-protocol-unix",
+                     f"--load=module-null-sink sink_name={self.sink} rate=44100 channels=2",
+                     f"--load=module-always-sink"], "pulseaudio.log")
+        wait_until(lambda: self._run(["pactl", "info"], check=False).returncode == 0, timeout=20,
+                   what="PulseAudio")
+        self._run(["pactl", "set-default-sink", self.sink])
+
+    def close(self):
+        if self.game is not None and self.game.poll() is None:
+            self._kill(self.game)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                self._kill(process)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    @staticmethod
+    def _kill(process):
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=5)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
+
+    def _run(self, argv, check=True, **kwargs):
+        result = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True, **kwargs)
+        if check and result.returncode != 0:
+            raise HarnessError(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
+        return result
+
+    # -- the game -------------------------------------------------------------
+
+    def start_game(self, extra_env=None):
+        """Starts zorvanth; returns its process. Without a sound server of its
+        own the session gives SDL its silent audio driver unless extra_env says
+        otherwise."""
+        env_backup = self.env
+        self.env = dict(self.env)
+        if not self.sound:
+            self.env.setdefault("SDL_AUDIODRIVER", "dummy")
+        if extra_env:
+            self.env.update(extra_env)
+        try:
+            self.game = self._spawn([game_binary()], "zorvanth.log")
+        finally:
+            self.env = env_backup
+        return self.game
+
+    def game_log(self):
+        with open(os.path.join(self.tmp, "zorvanth.log"), "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.game.wait(timeout=timeout)
+        except subprocess.TimeoutExpired as error:
+            raise HarnessError(f"zorvanth still running after {timeout:.0f} s") from error
+
+    # -- windows and screenshots --------------------------------------------
+
+    def windows(self):
+        out = self._run(["xwininfo", "-root", "-tree"], check=False).stdout.decode(errors="replace")
+        found = []
+        for match in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)": \(.*?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
+                                 out, re.M):
+            wid, name, width, height, x, y = match.groups()
+            found.append(Window(wid, name, int(x), int(y), int(width), int(height)))
+        return found
+
+    def find_window(self, name):
+        for window in self.windows():
+            if window.name == name and window.width > 1 and window.height > 1:
+                return window
+        return None
+
+    def wait_window(self, name, timeout=DEFAULT_TIMEOUT):
+        return wait_until(lambda: self.find_window(name), timeout, what=f'window "{name}"')
+
+    def wait_no_window(self, name, timeout=DEFAULT_TIMEOUT):
+        wait_until(lambda: self.find_window(name) is None, timeout, what=f'window "{name}" to close')
+
+    def screenshot(self):
+        return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
+
+    # -- input ------------------------------------------------------------------
+
+    def click(self, x, y):
+        self._run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def message_box_buttons(self, window):
+        """The buttons of a message box, left to right, as (x, y, width, height):
+        the boxes drawn apart from the background in the lower half of the
+        window, found on the row that crosses the most of them."""
+        shot = self.screenshot()
+        background = shot.pixel(window.x + 2, window.y + 2)
+
+        def differs(x, y):
+            return not near(shot.pixel(x, y), background, 6)
+
+        best, best_y = [], None
+        for y in range(window.y + window.height // 2, window.y + window.height):
+            runs, start = [], None
+            for x in range(window.x, window.x + window.width + 1):
+                inside = x < window.x + window.width and differs(x, y)
+                if inside and start is None:
+                    start = x
+                elif not inside and start is not None:
+                    if x - start >= 40:
+                        runs.append((start, x - start))
+                    start = None
+            if len(runs) > len(best):
+                best, best_y = runs, y
+        if not best:
+            raise HarnessError(f'no buttons found in "{window.name}"')
+        buttons = []
+        for x, width in best:
+            top = best_y
+            while top > window.y and differs(x + 1, top - 1):
+                top -= 1
+            bottom = best_y
+            while bottom + 1 < window.y + window.height and differs(x + 1, bottom + 1):
+                bottom += 1
+            buttons.append((x, top, width, bottom - top + 1))
+        return buttons
+
+    def answer_box(self, caption, button_index, timeout=DEFAULT_TIMEOUT):
+        """Clicks button number button_index (0 = left-most) of the message box
+        with that caption, and waits until the box has gone."""
+        window = self.wait_window(caption, timeout)
+        previous = []
+
+        def settled():
+            # The same buttons in two screenshots in a row: the box is drawn.
+            nonlocal previous
+            buttons = self._buttons_or_none(window)
+            stable = buttons if buttons and buttons == previous and len(buttons) > button_index else None
+            previous = buttons
+            return stable
+
+        x, y, width, height = wait_until(settled, timeout, interval=0.1, what=f'buttons of "{caption}"')[button_index]
+        self.click(x + width // 2, y + height // 2)
+        self.wait_no_window(caption, timeout)
+
+    def _buttons_or_none(self, window):
+        try:
+            return self.message_box_buttons(window)
+        except HarnessError:
+            return []
+
+    def pointer_to(self, x, y):
+        self._run(["xdotool", "mousemove", str(x), str(y)])
+
+    def key_down(self, *keys):
+        self._run(["xdotool", "keydown", *keys])
+
+    def key_up(self, *keys):
+        self._run(["xdotool", "keyup", *keys])
+
+    def press(self, *keys):
+        self._run(["xdotool", "key", "--delay", "60", *keys])
+
+    # -- sound --------------------------------------------------------------------
+
+    def record(self, path):
+        """Starts recording the null sink's monitor as raw 8-bit unsigned
+        stereo 44100 Hz into path; returns the recorder process."""
+        if not self.sound:
+            raise HarnessError("this session has no sound server")
+        return self._spawn(["parec", "-d", f"{self.sink}.monitor", "--format=u8", "--channels=2", "--rate=44100",
+                            "--raw", "--latency-msec=20", path], "parec.log")
+
+
+def send_close_request(display, window_id):
+    """Asks the window to close the way a window manager's close button does:
+    a WM_DELETE_WINDOW client message of the WM_PROTOCOLS protocol."""
+    import ctypes
+    import ctypes.util
+
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise HarnessError(f"cannot open display {display}")
+    try:
+        event = Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = int(window_id, 16)
+        event.client.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        xlib.XSendEvent(connection, int(window_id, 16), 0, 0, ctypes.byref(event))
+        xlib.XFlush(connection)
+    finally:
+        xlib.XCloseDisplay(connection)
