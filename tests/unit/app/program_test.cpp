@@ -3,6 +3,9 @@
 // the teardown order and the exit code.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/program.h"
@@ -25,6 +28,8 @@ struct FailureRow {
   // Releases that must not happen, because the resource was never acquired.
   std::vector<const char*> not_released;
 };
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.step; }
 
 class OpenFailureTest : public ShellTest, public ::testing::WithParamInterface<FailureRow> {};
 
@@ -71,7 +76,16 @@ TEST_P(OpenFailureTest, ReportsAfterTheTeardownAndExitsWithZero) {
   EXPECT_EQ(render_context, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, OpenFailureTest, ::testing::ValuesIn(failure_rows));
+// Test names from the failing step: "create_window(windowed)" becomes "create_window_windowed_".
+template <typename Row>
+std::string step_name(const ::testing::TestParamInfo<Row>& info) {
+  std::string name = info.param.step;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, OpenFailureTest, ::testing::ValuesIn(failure_rows), step_name<FailureRow>);
 
 TEST_F(ShellTest, StartQuestionIsAskedFirstWithItsButtonsAndIcon) {
   backend::answer(MessageBoxAnswer::no);
@@ -199,6 +213,8 @@ struct ShutdownRow {
   const char* message;
 };
 
+void PrintTo(const ShutdownRow& row, std::ostream* out) { *out << row.step; }
+
 class ShutdownFailureTest : public ShellTest, public ::testing::WithParamInterface<ShutdownRow> {};
 
 const ShutdownRow shutdown_rows[] = {
@@ -233,4 +249,4 @@ TEST_P(ShutdownFailureTest, ReportsAndGoesOnWithEveryLaterRelease) {
   EXPECT_EQ(window_handle, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRelease, ShutdownFailureTest, ::testing::ValuesIn(shutdown_rows));
+INSTANTIATE_TEST_SUITE_P(EveryRelease, ShutdownFailureTest, ::testing::ValuesIn(shutdown_rows), step_name<ShutdownRow>);
