@@ -1,0 +1,116 @@
+// zorvanth-songc: compiles song text to a song module, or dumps a module as
+// song text. Exit codes: 0 done, 1 bad input, 2 wrong usage.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/songc/song_text.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: zorvanth-songc SONG.txt -o SONG.kx\n"
+    "       zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
+    "\n"
+    "Compiles a song written as text into a song module, or prints a module as\n"
+    "song text (which compiles back to the same bytes). The text format is\n"
+    "described in docs/song-text-format.md. Mistakes are reported as\n"
+    "FILE:LINE: reason, and then no output is written.\n"
+    "\n"
+    "  -o FILE   where to write the result (required when compiling;\n"
+    "            the dump goes to standard output without it)\n"
+    "  --dump    read a module and write song text\n"
+    "  --help    this text\n";
+
+int usage_error(const std::string& message) {
+  std::cerr << "zorvanth-songc: " << message << "\n" << USAGE;
+  return 2;
+}
+
+// Writes to a temporary file beside the target and renames it over the
+// target, so that a failed run never leaves a half-written output.
+bool write_whole(const std::string& path, const char* bytes, std::size_t count) {
+  const std::string temporary = path + ".partial";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes, static_cast<std::streamsize>(count));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool dump = false;
+  std::string input;
+  std::string output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << USAGE;
+      return 0;
+    }
+    if (arg == "--dump") {
+      dump = true;
+    } else if (arg == "-o") {
+      if (i + 1 >= argc) return usage_error("-o needs a file name");
+      output = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage_error("unknown option " + arg);
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return usage_error("more than one input file");
+    }
+  }
+  if (input.empty()) return usage_error("no input file");
+
+  if (!dump) {
+    if (output.empty()) return usage_error("compiling needs -o SONG.kx");
+    std::vector<std::uint8_t> module;
+    SongTextError error;
+    if (!compile_song_file(input, module, error)) {
+      std::cerr << error.message() << "\n";
+      return 1;
+    }
+    if (!write_whole(output, reinterpret_cast<const char*>(module.data()), module.size())) {
+      std::cerr << output << ": cannot write the module\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  std::ifstream in(input, std::ios::binary);
+  if (!in) {
+    std::cerr << input << ": cannot read the module\n";
+    return 1;
+  }
+  std::vector<std::uint8_t> module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text, reason;
+  if (!dump_song(module.data(), module.size(), text, reason)) {
+    std::cerr << input << ": not a usable song module: " << reason << "\n";
+    return 1;
+  }
+  if (output.empty()) {
+    std::cout << text;
+    return std::cout ? 0 : 1;
+  }
+  if (!write_whole(output, text.data(), text.size())) {
+    std::cerr << output << ": cannot write the song text\n";
+    return 1;
+  }
+  return 0;
+}
