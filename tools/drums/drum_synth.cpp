@@ -45,7 +45,7 @@ std::vector<std::int8_t> to_pcm(std::vector<double> sound, double peak) {
 }  // namespace
 
 std::vector<std::int8_t> bass_drum() {
-  const std::size_t count = DRUM_RATE * 22 / 100;  // 0.22 s
+  const std::size_t count = DRUM_RATE * 26 / 100;  // 0.26 s
   std::vector<double> sound(count);
   double phase = 0.0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -55,13 +55,13 @@ std::vector<std::int8_t> bass_drum() {
     phase += 2.0 * std::numbers::pi * frequency / DRUM_RATE;
     // A 2 ms attack keeps the first sample at zero; then an exponential decay.
     const double attack = t < 0.002 ? t / 0.002 : 1.0;
-    sound[i] = std::sin(phase) * attack * std::exp(-t / 0.07);
+    sound[i] = std::sin(phase) * attack * std::exp(-t / 0.09);
   }
   return to_pcm(std::move(sound), 124.0);
 }
 
 std::vector<std::int8_t> snare() {
-  const std::size_t count = DRUM_RATE * 18 / 100;  // 0.18 s
+  const std::size_t count = DRUM_RATE * 20 / 100;  // 0.2 s
   std::vector<double> sound(count);
   Noise noise(0x5EED0002u);
   double low = 0.0;       // one-pole low-pass state
@@ -73,7 +73,7 @@ std::vector<std::int8_t> snare() {
     low += 0.75 * (noise.next() - low);
     const double band = low - previous;
     previous = low;
-    const double rattle = band * std::exp(-t / 0.055);
+    const double rattle = band * std::exp(-t / 0.07);
     const double tone = std::sin(2.0 * std::numbers::pi * 185.0 * t) * std::exp(-t / 0.03);
     const double attack = t < 0.001 ? t / 0.001 : 1.0;
     sound[i] = attack * (1.1 * rattle + 0.55 * tone);
