@@ -57,8 +57,7 @@ bool split_line(const std::string& line, std::vector<Word>& words, std::string& 
         return false;
       }
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#' &&
-             line[i] != ';' && line[i] != '"') {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"') {
         word.text += line[i];
         ++i;
       }

@@ -17,7 +17,8 @@ struct TextLine {
   std::vector<Word> words;
 };
 
-// Splits one line into words; `#` or `;` outside a string ends it. Returns
+// Splits one line into words; `#` or `;` at the start of a word (outside a
+// string) ends it, so the sharp of a note name such as C#3 is no comment. Returns
 // false with a reason for an unterminated string or a bad escape.
 bool split_line(const std::string& line, std::vector<Word>& words, std::string& reason);
 
