@@ -26,6 +26,11 @@ void record(const std::string& name) {
   recorded.push_back(name);
 }
 
+bool is_failing(std::string_view name) {
+  std::lock_guard lock(recorder_mutex);
+  return failing.find(name) != failing.end();
+}
+
 void reset_recorder() {
   std::lock_guard lock(recorder_mutex);
   recorded.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::test {
@@ -12,6 +13,11 @@ bool step(const std::string& name);
 
 // Records a call that cannot fail.
 void record(const std::string& name);
+
+// Whether the step has been made to fail, without recording a call: for the
+// calls made many times a second (the sound stream's lock and position),
+// which would fill the record and allocate on the player thread.
+bool is_failing(std::string_view name);
 
 // Forgets every recorded call and every failing step.
 void reset_recorder();

@@ -1,0 +1,217 @@
+// The virtual-clock sound device (virtual_sound.h).
+#include "platform/virtual/virtual_sound.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "platform/threads/threads.h"
+
+namespace platform {
+
+struct NativeSoundDevice {
+  bool initialised = false;
+};
+
+struct NativeSoundBuffer {
+  bool primary = false;
+  PcmFormat format;
+  std::vector<std::uint8_t> bytes;
+  bool playing = false;
+  std::uint32_t play_offset = 0;
+  std::uint64_t frames = 0;
+  // Clock reading at which the stream started playing; the frames played
+  // are counted from there so that no fraction of a frame is lost.
+  std::uint64_t start_ms = 0;
+};
+
+namespace virtual_sound {
+namespace {
+
+std::mutex device_mutex;
+std::vector<NativeSoundBuffer*> streams;
+int live = 0;
+WriteTap write_tap = nullptr;
+void* write_tap_context = nullptr;
+
+std::uint64_t frames_at(const NativeSoundBuffer& stream, std::uint64_t ms) {
+  return (ms - stream.start_ms) * stream.format.samples_per_second / 1000;
+}
+
+// The clock listener: moves every playing stream on by the frames of the
+// clock's advance.
+void on_clock(std::uint64_t, std::uint64_t to) {
+  std::lock_guard lock(device_mutex);
+  for (NativeSoundBuffer* stream : streams) {
+    if (!stream->playing || stream->bytes.empty()) continue;
+    const std::uint64_t total = frames_at(*stream, to);
+    const std::uint64_t step = total - stream->frames;
+    stream->frames = total;
+    const std::uint64_t align = std::max<std::uint16_t>(stream->format.block_align, 1);
+    stream->play_offset = static_cast<std::uint32_t>((stream->play_offset + step * align) % stream->bytes.size());
+  }
+}
+
+}  // namespace
+
+SoundDevice create_device() {
+  auto* device = new (std::nothrow) NativeSoundDevice;
+  if (device == nullptr) return nullptr;
+  threads::set_clock_listener(on_clock);
+  std::lock_guard lock(device_mutex);
+  ++live;
+  return device;
+}
+
+SoundResult initialise(SoundDevice device) {
+  if (device == nullptr) return SoundResult::failed;
+  if (device->initialised) return SoundResult::already_initialised;
+  device->initialised = true;
+  return SoundResult::ok;
+}
+
+bool set_cooperative_level(SoundDevice device, WindowHandle) { return device != nullptr; }
+
+SoundBuffer create_primary_buffer(SoundDevice device) {
+  if (device == nullptr) return nullptr;
+  auto* buffer = new (std::nothrow) NativeSoundBuffer;
+  if (buffer == nullptr) return nullptr;
+  buffer->primary = true;
+  std::lock_guard lock(device_mutex);
+  ++live;
+  return buffer;
+}
+
+bool set_format(SoundBuffer buffer, const PcmFormat& format) {
+  if (buffer == nullptr) return false;
+  std::lock_guard lock(device_mutex);
+  buffer->format = format;
+  return true;
+}
+
+bool play(SoundBuffer buffer, bool) {
+  if (buffer == nullptr) return false;
+  std::lock_guard lock(device_mutex);
+  if (!buffer->playing) {
+    buffer->playing = true;
+    buffer->start_ms = threads::now();
+    buffer->frames = 0;
+  }
+  return true;
+}
+
+SoundBuffer create_stream(SoundDevice device, std::uint32_t bytes, const PcmFormat& format) {
+  if (device == nullptr || bytes == 0 || format.block_align == 0 || bytes % format.block_align != 0) return nullptr;
+  auto* stream = new (std::nothrow) NativeSoundBuffer;
+  if (stream == nullptr) return nullptr;
+  stream->format = format;
+  stream->bytes.assign(bytes, 0);
+  std::lock_guard lock(device_mutex);
+  streams.push_back(stream);
+  ++live;
+  return stream;
+}
+
+bool lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
+  if (stream == nullptr || stream->primary) return false;
+  const auto size = static_cast<std::uint32_t>(stream->bytes.size());
+  if (offset >= size || bytes == 0 || bytes > size) return false;
+  regions.first = stream->bytes.data() + offset;
+  regions.first_bytes = std::min(bytes, size - offset);
+  regions.second_bytes = bytes - regions.first_bytes;
+  regions.second = regions.second_bytes != 0 ? stream->bytes.data() : nullptr;
+  return true;
+}
+
+bool unlock(SoundBuffer stream, const SoundRegions& regions) {
+  if (stream == nullptr) return false;
+  WriteTap tap;
+  void* context;
+  bool playing;
+  {
+    std::lock_guard lock(device_mutex);
+    tap = write_tap;
+    context = write_tap_context;
+    playing = stream->playing;
+  }
+  if (tap != nullptr && playing) {
+    if (regions.first_bytes != 0) tap(regions.first, regions.first_bytes, context);
+    if (regions.second_bytes != 0) tap(regions.second, regions.second_bytes, context);
+  }
+  return true;
+}
+
+bool set_volume(SoundBuffer stream, std::int32_t) { return stream != nullptr; }
+bool set_frequency(SoundBuffer stream, std::uint32_t) { return stream != nullptr; }
+bool set_pan(SoundBuffer stream, std::int32_t) { return stream != nullptr; }
+
+bool get_position(SoundBuffer stream, std::uint32_t& play, std::uint32_t& write) {
+  if (stream == nullptr) return false;
+  std::lock_guard lock(device_mutex);
+  play = stream->play_offset;
+  write = play;
+  return true;
+}
+
+bool stop(SoundBuffer buffer) {
+  if (buffer == nullptr) return false;
+  std::lock_guard lock(device_mutex);
+  buffer->playing = false;
+  return true;
+}
+
+void release_buffer(SoundBuffer buffer) {
+  if (buffer == nullptr) return;
+  {
+    std::lock_guard lock(device_mutex);
+    streams.erase(std::remove(streams.begin(), streams.end(), buffer), streams.end());
+    --live;
+  }
+  delete buffer;
+}
+
+void release_device(SoundDevice device) {
+  if (device == nullptr) return;
+  {
+    std::lock_guard lock(device_mutex);
+    --live;
+  }
+  delete device;
+}
+
+void set_write_tap(WriteTap tap, void* context) {
+  std::lock_guard lock(device_mutex);
+  write_tap = tap;
+  write_tap_context = context;
+}
+
+SoundBuffer current_stream() {
+  std::lock_guard lock(device_mutex);
+  return streams.empty() ? nullptr : streams.back();
+}
+
+std::uint64_t frames_played(SoundBuffer stream) {
+  std::lock_guard lock(device_mutex);
+  return stream != nullptr ? stream->frames : 0;
+}
+
+const std::uint8_t* ring(SoundBuffer stream) { return stream != nullptr ? stream->bytes.data() : nullptr; }
+
+std::uint32_t ring_size(SoundBuffer stream) {
+  return stream != nullptr ? static_cast<std::uint32_t>(stream->bytes.size()) : 0;
+}
+
+bool is_playing(SoundBuffer stream) {
+  std::lock_guard lock(device_mutex);
+  return stream != nullptr && stream->playing;
+}
+
+int live_objects() {
+  std::lock_guard lock(device_mutex);
+  return live;
+}
+
+}  // namespace virtual_sound
+}  // namespace platform

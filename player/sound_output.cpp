@@ -1,0 +1,220 @@
+#include "player/sound_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "song/song_module.h"
+
+namespace {
+
+constexpr std::uint8_t SILENCE = 128;
+constexpr std::int32_t MAX_VOLUME = 64;
+constexpr unsigned ROOM_WAIT_MS = 10;
+
+// Output samples per source sample for a rate; a rate of 0 or less plays as 1.
+double step_for(std::int32_t rate) { return static_cast<double>(OUTPUT_RATE) / (rate > 0 ? rate : 1); }
+
+}  // namespace
+
+SoundOutput::SoundOutput(platform::WindowHandle window_handle, SongModule* song) : module(song), window(window_handle) {}
+
+SoundOutput::~SoundOutput() { close(); }
+
+Voice* SoundOutput::voice_at(std::int16_t voice) {
+  if (voices == nullptr || voice < 0 || voice >= voice_count) return nullptr;
+  return &voices[voice];
+}
+
+bool SoundOutput::open(std::int16_t count, bool want_stereo) {
+  if (module == nullptr) return false;
+  // The mix divides by the number of voices, so there must be one.
+  if (count < 1) return false;
+  voice_count = count;
+  stereo = want_stereo ? 1 : 0;
+  if (voices == nullptr) voices = new (std::nothrow) Voice[static_cast<std::size_t>(voice_count)];
+  if (voices == nullptr) return false;
+  if (mix_buffer == nullptr) mix_buffer = new (std::nothrow) std::uint8_t[MIX_BUFFER_BYTES];
+  if (mix_buffer == nullptr) return false;
+
+  bool created = false;
+  device = platform::sound_create_device();
+  if (device != nullptr) {
+    const platform::SoundResult result = platform::sound_initialise(device);
+    created = result != platform::SoundResult::failed;
+  }
+
+  format = platform::PcmFormat{};
+  format.channels = stereo != 0 ? 2 : 1;
+  format.samples_per_second = OUTPUT_RATE;
+  format.bits_per_sample = 8;
+  format.block_align = format.channels;
+  format.average_bytes_per_second = OUTPUT_RATE * format.channels;
+
+  if (!created) {
+    close();
+    return false;
+  }
+  const bool cooperative = platform::sound_set_cooperative_level(device, window);
+  primary = platform::sound_create_primary_buffer(device);
+  if (primary == nullptr) {
+    // Without a primary buffer the output still mixes, and drops every block.
+    if (cooperative) return true;
+    close();
+    return false;
+  }
+  platform::sound_set_format(primary, format);
+  platform::sound_play(primary, false);
+  if (!cooperative) {
+    close();
+    return false;
+  }
+  platform::sound_play(primary, false);
+
+  stream = platform::sound_create_stream(device, STREAM_BYTES, format);
+  if (stream == nullptr) {
+    close();
+    return false;
+  }
+  platform::SoundRegions regions;
+  const bool locked = platform::sound_lock(stream, 0, STREAM_BYTES, regions);
+  if (locked) {
+    std::memset(regions.first, SILENCE, regions.first_bytes);
+    if (regions.second_bytes != 0) std::memset(regions.second, SILENCE, regions.second_bytes);
+    platform::sound_unlock(stream, regions);
+  }
+  platform::sound_set_volume(stream, 0);
+  platform::sound_set_frequency(stream, OUTPUT_RATE);
+  platform::sound_set_pan(stream, 0);
+  platform::sound_play(stream, true);
+  if (!locked) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+void SoundOutput::close() {
+  if (primary != nullptr) {
+    platform::sound_stop(primary);
+    platform::sound_release_buffer(primary);
+    primary = nullptr;
+  }
+  if (stream != nullptr) {
+    platform::sound_stop(stream);
+    platform::sound_release_buffer(stream);
+    stream = nullptr;
+  }
+  if (device != nullptr) {
+    platform::sound_release_device(device);
+    device = nullptr;
+  }
+  delete[] voices;
+  voices = nullptr;
+  delete[] mix_buffer;
+  mix_buffer = nullptr;
+}
+
+bool SoundOutput::play_note(std::int16_t voice, std::uint8_t instrument, std::int32_t rate, std::int32_t volume) {
+  if (instrument == 0 || instrument > 15) return false;
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  const std::int32_t limited = std::min(volume, MAX_VOLUME);
+
+  std::uint8_t* data = nullptr;
+  std::uint16_t length = 0, loop_start = 0, loop_length = 0, sample_volume = 0;
+  const Instrument* entry = module->instrument(instrument);
+  if (entry != nullptr && entry->is_synth()) {
+    module->get_waveform(instrument, data, length);
+    loop_length = length;
+  } else {
+    module->get_sample(instrument, length, loop_start, loop_length, sample_volume, data);
+  }
+  target->start(data, length, loop_start, loop_length);
+  target->volume = limited;
+  target->step = step_for(rate);
+  target->active = 1;
+  return true;
+}
+
+bool SoundOutput::stop_voice(std::int16_t voice) {
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  target->active = 0;
+  return true;
+}
+
+bool SoundOutput::set_pan(std::int16_t voice, std::int32_t pan) {
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  target->left = (pan >= 0 && stereo != 0) ? 0 : 1;
+  return true;
+}
+
+bool SoundOutput::set_rate(std::int16_t voice, std::int32_t rate) {
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  target->step = step_for(rate);
+  return true;
+}
+
+bool SoundOutput::set_volume(std::int16_t voice, std::int32_t volume) {
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  target->volume = std::min(volume, MAX_VOLUME);
+  return true;
+}
+
+bool SoundOutput::set_overlay(std::int16_t voice, const std::uint8_t* data, std::uint16_t start, std::uint16_t length) {
+  Voice* target = voice_at(voice);
+  if (target == nullptr) return false;
+  target->set_overlay(data, start, length);
+  return true;
+}
+
+// The mix: each side's running value is (its previous value + this frame's
+// voice values) / voice_count, restarted from 0 at every block.
+bool SoundOutput::render_tick() {
+  if (voices == nullptr || mix_buffer == nullptr) return true;
+  std::int32_t a = 0, b = 0;
+  std::uint8_t* out = mix_buffer;
+  for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
+    for (std::int16_t v = 0; v < voice_count; ++v) {
+      std::uint8_t left_out, right_out;
+      voices[v].render(left_out, right_out);
+      a += left_out - 128;
+      b += right_out - 128;
+    }
+    a /= voice_count;
+    b /= voice_count;
+    *out++ = static_cast<std::uint8_t>(a + 128);
+    if (stereo != 0) *out++ = static_cast<std::uint8_t>(b + 128);
+  }
+  write_block(mix_buffer, stereo != 0 ? MIX_BUFFER_BYTES : BLOCK_FRAMES);
+  return true;
+}
+
+void SoundOutput::write_block(const std::uint8_t* bytes, std::uint32_t count) {
+  if (stream == nullptr) return;
+  // A position that cannot be read counts as all the room there is, so a
+  // failing device never holds the player thread.
+  std::uint32_t play = write_offset, write = 0;
+  for (;;) {
+    platform::sound_get_position(stream, play, write);
+    const std::uint32_t free_bytes = play > write_offset ? play - write_offset : play + STREAM_BYTES - write_offset;
+    if (free_bytes >= count) break;
+    if (stop_event == nullptr) {
+      platform::sleep(ROOM_WAIT_MS);
+    } else if (platform::wait_event(stop_event, ROOM_WAIT_MS) != platform::WaitResult::timeout) {
+      return;  // stopping: the block is not needed any more
+    }
+  }
+  platform::SoundRegions regions;
+  if (platform::sound_lock(stream, write_offset, count, regions)) {
+    std::memcpy(regions.first, bytes, regions.first_bytes);
+    if (regions.second_bytes != 0) std::memcpy(regions.second, bytes + regions.first_bytes, regions.second_bytes);
+    platform::sound_unlock(stream, regions);
+  }
+  write_offset += count;
+  if (write_offset >= STREAM_BYTES) write_offset -= STREAM_BYTES;
+}
