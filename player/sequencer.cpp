@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "player/music_player.h"
+#include "song/format.h"
 #include "song/song_module.h"
 
 namespace {
+
+namespace format = song_format;
 
 // Periods of notes -35 to 48, twelve notes a row; note 0 (904) is reached
 // only through the arpeggio.
@@ -22,14 +25,6 @@ constexpr std::uint16_t PERIOD_TABLE[LAST_NOTE - FIRST_NOTE + 1] = {
     214,  202,  190,  180,  170,  160,  151,  143,  135,  127,  120,  113,   // 25
     107,  101,  95,   90,   85,   80,   76,   72,   68,   64,   60,   57,    // 37
 };
-
-// Bytes of a position-table slot and of a pattern step.
-constexpr std::size_t POSITION_BYTES = 16;
-constexpr std::size_t SLOT_BYTES = 4;
-constexpr std::size_t SLOT_INSTRUMENT_TRANSPOSE = 2;
-constexpr std::size_t SLOT_NOTE_TRANSPOSE = 3;
-constexpr std::size_t PATTERN_BYTES = 48;
-constexpr std::size_t STEP_BYTES = 3;
 
 constexpr std::uint8_t EFFECT_TRANSPOSE_MASK = 10;
 
@@ -86,15 +81,15 @@ void MusicPlayer::read_row() {
     // the module's last plays a silent step.
     if (position >= 0 && position < module->song_length) {
       const std::uint16_t pattern = module->pattern_at(static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(ch));
-      const std::uint8_t* slot = module->positions + POSITION_BYTES * position + SLOT_BYTES * ch;
-      instrument_transpose = slot[SLOT_INSTRUMENT_TRANSPOSE];
-      note_transpose = static_cast<std::int8_t>(slot[SLOT_NOTE_TRANSPOSE]);
+      const std::uint8_t* slot = module->positions + format::POSITION_SIZE * position + format::SLOT_SIZE * ch;
+      instrument_transpose = slot[format::SLOT_INSTRUMENT_TRANSPOSE];
+      note_transpose = static_cast<std::int8_t>(slot[format::SLOT_NOTE_TRANSPOSE]);
       if (pattern != 0 && pattern <= module->pattern_count) {
-        const std::uint8_t* bytes = module->patterns + PATTERN_BYTES * (pattern - 1) + STEP_BYTES * row;
-        step.note = static_cast<std::int8_t>(bytes[0]);
-        step.instrument = bytes[1] >> 4;
-        step.effect = bytes[1] & 0x0F;
-        step.param = bytes[2];
+        const std::uint8_t* bytes = module->patterns + format::PATTERN_SIZE * (pattern - 1) + format::STEP_SIZE * row;
+        step.note = static_cast<std::int8_t>(bytes[format::STEP_NOTE]);
+        step.instrument = bytes[format::STEP_INSTRUMENT_EFFECT] >> 4;
+        step.effect = bytes[format::STEP_INSTRUMENT_EFFECT] & 0x0F;
+        step.param = bytes[format::STEP_PARAM];
       }
     }
 
