@@ -34,7 +34,8 @@ struct SongRun {
   int loop_target = -1;         // the position the song returns to
   std::set<int> played_instruments;
   std::bitset<16> effects;      // effects of the rows played; effect 0 only with a parameter
-  int longest_silence_ticks[CHANNEL_COUNT] = {};
+  int longest_silence_ticks[CHANNEL_COUNT] = {};   // voice inactive or at volume 0
+  int longest_without_note_ticks[CHANNEL_COUNT] = {};  // no new note: a silence or one held drone
   double side_level[2] = {};    // mean absolute voice amplitude per side after the intro
 };
 
@@ -69,6 +70,7 @@ SongRun play_once(SongModule& module) {
   int first_row_tick = -1;
   int intro_end_tick = -1;
   int last_sounding[CHANNEL_COUNT] = {};
+  int last_note[CHANNEL_COUNT] = {};
   double side_sum[2] = {};
   long side_frames = 0;
 
@@ -84,23 +86,28 @@ SongRun play_once(SongModule& module) {
       if (player.position == INTRO_POSITIONS && intro_end_tick < 0) {
         intro_end_tick = tick;
         std::fill(std::begin(last_sounding), std::end(last_sounding), tick);
+        std::fill(std::begin(last_note), std::end(last_note), tick);
       }
     }
     if (row_due && first_row_tick < 0) first_row_tick = tick;
 
     player.tick();
 
-    if (row_due) {
-      for (const Channel& channel : player.channels) {
-        if (channel.effect != 0 || channel.param != 0) run.effects.set(channel.effect);
-        if (channel.note_on) run.played_instruments.insert(channel.instrument);
-      }
-    }
     for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
+      const Channel& channel = player.channels[ch];
+      if (row_due) {
+        if (channel.effect != 0 || channel.param != 0) run.effects.set(channel.effect);
+        if (channel.note_on) {
+          run.played_instruments.insert(channel.instrument);
+          last_note[ch] = tick;
+        }
+      }
       const Voice& voice = voices[ch];
       if (voice.active && voice.volume > 0) last_sounding[ch] = tick;
-      if (intro_end_tick >= 0)
+      if (intro_end_tick >= 0) {
         run.longest_silence_ticks[ch] = std::max(run.longest_silence_ticks[ch], tick - last_sounding[ch]);
+        run.longest_without_note_ticks[ch] = std::max(run.longest_without_note_ticks[ch], tick - last_note[ch]);
+      }
     }
     for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
       for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
@@ -210,10 +217,16 @@ TEST_F(SongFacts, UsesTheTrackerEffects) {
   for (const Case& c : cases) EXPECT_TRUE(run_->effects.test(c.effect)) << "effect " << c.effect << ", " << c.name;
 }
 
-TEST_F(SongFacts, NoChannelFallsSilentAfterTheIntro) {
-  for (int ch = 0; ch < CHANNEL_COUNT; ++ch)
+// A synth voice sounds on after its last note, so a channel without notes is
+// either silent or a drone: both are checked.
+TEST_F(SongFacts, NoChannelFallsSilentOrDronesAfterTheIntro) {
+  for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
     EXPECT_LE(run_->longest_silence_ticks[ch], LONGEST_SILENCE_SECONDS * TICKS_PER_SECOND)
         << "channel " << ch << " is silent for " << run_->longest_silence_ticks[ch] / double(TICKS_PER_SECOND) << " s";
+    EXPECT_LE(run_->longest_without_note_ticks[ch], LONGEST_SILENCE_SECONDS * TICKS_PER_SECOND)
+        << "channel " << ch << " plays no note for " << run_->longest_without_note_ticks[ch] / double(TICKS_PER_SECOND)
+        << " s";
+  }
 }
 
 TEST_F(SongFacts, BothSidesCarryComparableSound) {
