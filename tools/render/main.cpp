@@ -1,0 +1,125 @@
+// zorvanth-render SONG.kx -o OUT.wav [--seconds S | --loops N]
+// Plays a song module offline through the game's replayer and writes what
+// the player would stream, as an 8-bit unsigned stereo 44100 Hz WAV.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render_song.h"
+#include "song/song_module.h"
+
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_BAD_INPUT = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr double DEFAULT_SECONDS = 60.0;
+constexpr int BYTES_PER_TICK = 882 * render::RENDER_CHANNELS;
+
+const char USAGE[] =
+    "usage: zorvanth-render SONG.kx -o OUT.wav [--seconds S | --loops N]\n"
+    "Plays a song module through the game's replayer, at full speed, and writes\n"
+    "exactly the bytes the game streams (8-bit unsigned stereo, 44100 Hz, from the\n"
+    "first tick on, silent blocks before the first row included) as a WAV file.\n"
+    "  -o OUT.wav     the file to write\n"
+    "  --seconds S    render S seconds (default 60)\n"
+    "  --loops N      render until the song has looped N times\n"
+    "Exit codes: 0 done, 1 bad input, 2 wrong usage.\n";
+
+int usage_error(const char* problem) {
+  std::fprintf(stderr, "zorvanth-render: %s\n%s", problem, USAGE);
+  return EXIT_USAGE;
+}
+
+bool parse_seconds(const char* text, double& seconds) {
+  char* end = nullptr;
+  errno = 0;
+  seconds = std::strtod(text, &end);
+  return errno == 0 && end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0 &&
+         seconds <= static_cast<double>(render::MAX_TICKS) / 50;
+}
+
+bool parse_loops(const char* text, int& loops) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < 1 || value > 1000) return false;
+  loops = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  double seconds = DEFAULT_SECONDS;
+  int loops = 0;
+  bool seconds_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(USAGE, stdout);
+      return EXIT_DONE;
+    }
+    if (arg == "-o" || arg == "--seconds" || arg == "--loops") {
+      if (i + 1 >= argc) return usage_error((arg + " needs a value").c_str());
+      const char* value = argv[++i];
+      if (arg == "-o") {
+        output = value;
+      } else if (arg == "--seconds") {
+        if (!parse_seconds(value, seconds)) return usage_error("--seconds wants a number from 0 to 3600");
+        seconds_given = true;
+      } else if (!parse_loops(value, loops)) {
+        return usage_error("--loops wants a whole number from 1 to 1000");
+      }
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage_error(("unknown option " + arg).c_str());
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return usage_error("more than one song given");
+    }
+  }
+  if (input.empty()) return usage_error("no song given");
+  if (output.empty()) return usage_error("no output file given (-o OUT.wav)");
+  if (seconds_given && loops != 0) return usage_error("--seconds and --loops exclude each other");
+
+  std::ifstream file(input, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "zorvanth-render: cannot read %s\n", input.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  std::vector<std::uint8_t> block((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  SongModule module(block.data(), block.size());
+  if (module.load() != 0) {
+    std::fputs("No KX module\n", stderr);
+    return EXIT_BAD_INPUT;
+  }
+
+  std::size_t bytes = 0;
+  if (loops != 0) {
+    const long ticks = render::ticks_for_loops(module, loops);
+    if (ticks >= render::MAX_TICKS)
+      std::fprintf(stderr, "zorvanth-render: the song does not loop %d times within an hour; rendering an hour\n",
+                   loops);
+    bytes = static_cast<std::size_t>(ticks) * BYTES_PER_TICK;
+  } else {
+    bytes = static_cast<std::size_t>(std::llround(seconds * render::RENDER_RATE)) * render::RENDER_CHANNELS;
+  }
+  const std::vector<std::uint8_t> wav = render::wav_file(render::render_bytes(module, bytes));
+
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "zorvanth-render: cannot write %s\n", output.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  return EXIT_DONE;
+}
