@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -310,8 +309,14 @@ bool SongParser::instrument_line(const TextLine& line) {
                                    : base_dir_ + "/" + value.text;
       std::ifstream in(path, std::ios::binary);
       if (!in) return fail(n, "cannot read sample file \"" + value.text + "\"");
-      def.sample.insert(def.sample.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      // Reads one byte more than a sample may hold and no further, so that
+      // naming an endless file (a device) fails instead of filling memory.
+      const std::size_t before = def.sample.size();
+      const std::size_t room = before <= MAX_SAMPLE_BYTES ? MAX_SAMPLE_BYTES - before + 1 : 1;
+      def.sample.resize(before + room);
+      in.read(reinterpret_cast<char*>(def.sample.data() + before), static_cast<std::streamsize>(room));
       if (in.bad()) return fail(n, "cannot read sample file \"" + value.text + "\"");
+      def.sample.resize(before + static_cast<std::size_t>(in.gcount()));
       if (def.sample.size() > MAX_SAMPLE_BYTES) return fail(n, "sample is longer than 65534 bytes");
     } else {
       const RecordField* fields = def.synth ? SYNTH_FIELDS : SAMPLE_FIELDS;

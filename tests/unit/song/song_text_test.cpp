@@ -213,6 +213,8 @@ const std::vector<MistakeCase>& mistakes() {
       {"bad hex byte", POS + "instrument 2 sample\n hex 01 2\nend\n", 3, "\"2\" is not a byte of two hex digits"},
       {"missing sample file", POS + "instrument 2 sample\n file \"no-such.raw\"\nend\n", 3,
        "cannot read sample file \"no-such.raw\""},
+      {"endless sample file", POS + "instrument 2 sample\n file \"/dev/zero\"\nend\n", 3,
+       "sample is longer than 65534 bytes"},
       {"sample name too long", POS + "instrument 2 sample\n name \"ABCDEFGHIJKLMNOPQRSTUVWXY\"\nend\n", 3,
        "name is longer than 24 bytes"},
       {"sample name with the synth marker", POS + "instrument 2 sample\n name \"\\xFFX\"\nend\n", 3,
