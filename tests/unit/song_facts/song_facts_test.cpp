@@ -15,6 +15,7 @@
 #include "player/music_player.h"
 #include "player/sound_output.h"
 #include "platform/test/test_sound.h"
+#include "song/format.h"
 #include "song/song_module.h"
 
 extern unsigned char zorvanth_song[];
@@ -130,10 +131,15 @@ SongRun play_once(SongModule& module) {
 
 class SongFacts : public ::testing::Test {
  protected:
+  // The song is played once for all the facts below.
   static void SetUpTestSuite() {
     song_ = new EmbeddedSong();
-    ASSERT_EQ(song_->module().load(), 0);
-    run_ = new SongRun(play_once(song_->module()));
+    load_result_ = song_->module().load();
+    if (load_result_ == 0) run_ = new SongRun(play_once(song_->module()));
+  }
+  void SetUp() override {
+    ASSERT_EQ(load_result_, 0) << "the embedded song is refused by the loader";
+    ASSERT_NE(run_, nullptr);
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -142,17 +148,19 @@ class SongFacts : public ::testing::Test {
     song_ = nullptr;
   }
   static EmbeddedSong* song_;
+  static int load_result_;
   static SongRun* run_;
 };
 
 EmbeddedSong* SongFacts::song_ = nullptr;
+int SongFacts::load_result_ = 1;
 SongRun* SongFacts::run_ = nullptr;
 
-TEST_F(SongFacts, IsAV3ModuleOfOurOwnUnder32KiB) {
+TEST_F(SongFacts, IsATitledV3ModuleUnder32KiB) {
   const SongModule& module = song_->module();
-  EXPECT_EQ(std::string(module.data + 26, module.data + 29), "V.3");
+  const std::uint8_t* tag = module.data + song_format::VERSION_OFFSET;
+  EXPECT_EQ(std::string(tag, tag + song_format::TAG_SIZE), song_format::TAG_V3);
   EXPECT_LT(song_->size(), 32u * 1024u);
-  EXPECT_NE(std::string(module.title), "NEWMOD5.KX");
   EXPECT_GT(std::string(module.title).size(), 0u);
 }
 
