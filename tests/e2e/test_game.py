@@ -1,0 +1,173 @@
+"""The game in the real program: title screen, starting a game, steering,
+firing, an alien's explosion, ESC back to the title, F12 to quit.
+
+Pixels are found from game units through the program's camera: a game
+position (x, y) is GL (x * 0.175 - 28, 21 - y * 0.175), seen from z 59
+with a 45-degree, 4:3 perspective in the 800 x 600 window at the screen's
+top-left corner.
+
+With ZORVANTH_SCREENSHOTS set to a folder, the title screen and a picture
+of play are saved there as screenshot-title.png and screenshot-play.png.
+"""
+
+import math
+import os
+import unittest
+
+from harness import Session, near, wait_until
+
+TITLE = "ZORVANTH - A GAME BY QUILLON"
+START = "Start FullScreen?"
+NO = 1
+
+UNIT_SCALE = 0.175
+FOCAL = 1.0 / math.tan(math.radians(22.5))
+ROW_COLOURS = [(255, 255, 0), (255, 200, 20), (255, 150, 40), (255, 100, 60), (255, 50, 80), (255, 0, 100)]
+SHIP_COLOUR = (0, 200, 200)
+
+
+def window_of_gl(gx, gy, gz=0.0):
+    depth = 59.0 - gz
+    ndc_x = FOCAL / (800 / 600) * gx / depth
+    ndc_y = FOCAL * gy / depth
+    return int((ndc_x + 1) * 400), int((1 - ndc_y) * 300)
+
+
+def window_of(x, y, z=0.0):
+    return window_of_gl(x * UNIT_SCALE - 28, 21 - y * UNIT_SCALE, z)
+
+
+def has_colour_near(shot, point, colour, radius=1, tolerance=12):
+    """True when a pixel within radius of point has the colour (a star may
+    cover a single pixel)."""
+    px, py = point
+    return any(near(shot.pixel(px + dx, py + dy), colour, tolerance)
+               for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1))
+
+
+def band(shot, gl_y_low, gl_y_high, predicate, gz=1.0):
+    """Pixels satisfying predicate across the field's width between two GL heights."""
+    left, top = window_of_gl(-28, gl_y_high, gz)
+    right, bottom = window_of_gl(28, gl_y_low, gz)
+    return shot.count(predicate, left, top, right, bottom)
+
+
+def pink(r, g, b):
+    return r > 120 and r > g + 30 and g > 20 and b > 20
+
+
+def title_line_6_pixels(shot):
+    # The web address: centre GL y -10, +-2 as it ripples, glyphs 2 high.
+    return band(shot, -13.0, -7.0, pink)
+
+
+def score_region(shot):
+    """The pixels of the score line "SCORE:%06d" at GL y -17.85, x from -26."""
+    left, top = window_of_gl(-26.8, -17.1, 1.0)
+    right, bottom = window_of_gl(-26 + 11 * 1.5 + 0.8, -18.6, 1.0)
+    return [shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)]
+
+
+def score_cells_lit(shot):
+    """How many of the 12 character cells of the score line hold glyph pixels."""
+    lit = 0
+    for n in range(12):
+        cx = -26 + 1.5 * n
+        left, top = window_of_gl(cx - 0.6, -17.25, 1.0)
+        right, bottom = window_of_gl(cx + 0.6, -18.45, 1.0)
+        if shot.count(pink, left, top, right, bottom) > 3:
+            lit += 1
+    return lit
+
+
+def ship_icons(shot):
+    return sum(has_colour_near(shot, window_of(260 + 20 * i, 223), SHIP_COLOUR) for i in range(3))
+
+
+def ship_x_pixels(shot):
+    """Window x of the ship's face on its line (game y 207), or None."""
+    _, y = window_of(160, 207)
+    xs = [x for x in range(0, 800) if near(shot.pixel(x, y), SHIP_COLOUR)]
+    return sum(xs) / len(xs) if xs else None
+
+
+def explosion_pixels(shot):
+    """Yellow pixels among the formation's lower rows, where aliens are orange
+    to crimson: only an explosion is yellow there."""
+    return band(shot, 21 - 150 * UNIT_SCALE, 21 - 70 * UNIT_SCALE,
+                lambda r, g, b: r > 150 and g > 150 and b < 40 and abs(r - g) < 20, gz=0.0)
+
+
+def save(shot, name):
+    folder = os.environ.get("ZORVANTH_SCREENSHOTS")
+    if folder:
+        from harness import Screenshot
+        cropped = b"".join(shot.pixels[(y * shot.width) * 3:(y * shot.width + 800) * 3] for y in range(600))
+        Screenshot(b"P6\n800 600\n255\n" + cropped).save_png(os.path.join(folder, name))
+
+
+class GameTest(unittest.TestCase):
+    def start(self, session):
+        session.start_game()
+        session.answer_box(START, NO)
+        session.wait_window(TITLE)
+        session.pointer_to(400, 300)
+
+    def test_title_screen_shows_formation_title_lines_score_and_ships(self):
+        with Session() as session:
+            self.start(session)
+
+            def title_shown():
+                shot = session.screenshot()
+                return shot if title_line_6_pixels(shot) > 100 and ship_icons(shot) == 3 else None
+
+            shot = wait_until(title_shown, what="the title screen")
+            # The top row stands at its start position, above the title lines.
+            for column in range(10):
+                self.assertTrue(has_colour_near(shot, window_of(16 + 24 * column, 16, 0.5), ROW_COLOURS[0]),
+                                f"alien in column {column}")
+            self.assertEqual(score_cells_lit(shot), 12)
+            self.assertTrue(band(shot, -16.5, -15.9, lambda r, g, b: g > 200 and r < 40 and b < 40, gz=0.0) > 500,
+                            "the green ground bar")
+            save(shot, "screenshot-title.png")
+            session.press("F12")
+            self.assertEqual(session.wait_exit(), 0)
+
+    def test_play_steer_fire_explode_score_escape_and_quit(self):
+        with Session() as session:
+            self.start(session)
+            title = wait_until(lambda: (lambda s: s if title_line_6_pixels(s) > 100 else None)(session.screenshot()),
+                               what="the title screen")
+            score_before = score_region(title)
+
+            session.press("F1")
+            wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+
+            # Holding an arrow moves the ship toward the left edge.
+            start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
+            session.key_down("Left")
+            try:
+                wait_until(lambda: (ship_x_pixels(session.screenshot()) or 800) < start_x - 100,
+                           what="the ship to move left")
+            finally:
+                session.key_up("Left")
+
+            # Holding space fires shot after shot while the formation sweeps
+            # over the ship: an alien dies, explodes, and the score changes.
+            session.key_down("space")
+            try:
+                exploding = wait_until(lambda: (lambda s: s if explosion_pixels(s) > 20 else None)(session.screenshot()),
+                                       timeout=60, what="an explosion")
+            finally:
+                session.key_up("space")
+            save(exploding, "screenshot-play.png")
+            wait_until(lambda: score_region(session.screenshot()) != score_before, what="the score to change")
+
+            session.press("Escape")
+            wait_until(lambda: title_line_6_pixels(session.screenshot()) > 100, what="the title screen again")
+            session.press("F12")
+            self.assertEqual(session.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
