@@ -10,10 +10,9 @@ namespace platform {
 namespace {
 
 // Unit tests run in virtual time unless one asks otherwise.
-const bool virtual_time_by_default = [] {
-  threads::set_virtual_time(true);
-  return true;
-}();
+struct VirtualTimeByDefault {
+  VirtualTimeByDefault() { threads::set_virtual_time(true); }
+} virtual_time_by_default;
 
 }  // namespace
 
@@ -22,7 +21,6 @@ namespace test {
 void use_virtual_time(bool enabled) { threads::set_virtual_time(enabled); }
 
 void reset_sound() {
-  (void)virtual_time_by_default;
   threads::set_virtual_time(true);
   threads::reset_clock();
   set_initialise_result(SoundResult::ok);
