@@ -14,6 +14,7 @@ GLuint texture_names[2] = {};
 // below it, so the top of the picture lies at t = 1; pure black becomes
 // transparent and every other colour opaque.
 bool load_bitmap_texture(int resource, int slot) {
+  if (slot != TEXTURE_SPOT && slot != TEXTURE_FONT) return false;
   Bitmap bitmap;
   if (!load_bitmap_resource(resource, bitmap)) return false;
   const std::size_t width = static_cast<std::size_t>(bitmap.width);

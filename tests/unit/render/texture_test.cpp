@@ -124,7 +124,10 @@ TEST_F(TextureTest, FiltersAreLinear) {
   EXPECT_EQ(mag_filter, GL_LINEAR);
 }
 
-TEST_F(TextureTest, AnUnknownBitmapUploadsNothing) {
+TEST_F(TextureTest, AnUnknownBitmapOrSlotUploadsNothing) {
   EXPECT_FALSE(load_bitmap_texture(113, TEXTURE_SPOT));
+  EXPECT_FALSE(load_bitmap_texture(BITMAP_SPOT, 2));
+  EXPECT_FALSE(load_bitmap_texture(BITMAP_SPOT, -1));
   EXPECT_EQ(read_back(TEXTURE_SPOT).width, 0);
+  EXPECT_EQ(read_back(TEXTURE_FONT).width, 0);
 }
