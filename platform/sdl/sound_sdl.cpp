@@ -30,7 +30,9 @@ struct NativeSoundBuffer {
 namespace {
 
 constexpr std::uint8_t SILENCE = 128;
-constexpr Uint16 CALLBACK_FRAMES = 512;
+// About 23 ms a callback: small against the ring (0.37 s of stereo), large
+// enough that a busy machine seldom leaves the sound server without data.
+constexpr Uint16 CALLBACK_FRAMES = 1024;
 
 // Runs on SDL's audio thread: copies the ring from the play position into the
 // device's buffer and advances the position, round the ring's end.
