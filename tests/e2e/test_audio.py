@@ -14,9 +14,9 @@ NO = 1
 FRAME = 2              # bytes per stereo frame
 RATE = 44100
 SILENCE = 128
-MATCH_BYTES = RATE * FRAME // 5     # 0.2 s of sound to find the render in the capture
 COMPARE_SECONDS = 5
-PIECE_BYTES = RATE * FRAME // 20    # 50 ms
+PIECE_BYTES = RATE * FRAME // 50    # 20 ms
+SEARCH_BYTES = RATE * FRAME         # how far past the previous piece the next may lie
 
 
 def render_song(seconds, directory):
@@ -50,40 +50,41 @@ class AudioTest(unittest.TestCase):
             session.start_game()
             session.answer_box(START, NO)
             session.wait_window(TITLE)
-            # The render's first sound, found in the capture, lines the two up;
-            # the sound before it (ring silence, start-up latency) is skipped.
-            needle = render[start:start + MATCH_BYTES]
 
-            def aligned():
+            # The capture from its first sound on: the silence before it (the
+            # ring's silence, the start-up latency, the song's own silent
+            # blocks) is skipped.
+            def sounding_capture():
                 with open(capture_path, "rb") as capture:
                     data = capture.read()
-                at = data.find(needle)
-                if at < 0 or len(data) < at + COMPARE_SECONDS * RATE * FRAME:
+                try:
+                    first = onset(data)
+                except AssertionError:
                     return None
-                return data, at - at % FRAME
+                heard = data[first:first + COMPARE_SECONDS * RATE * FRAME]
+                return heard if len(heard) == COMPARE_SECONDS * RATE * FRAME else None
 
-            capture, at = wait_until(aligned, timeout=60, interval=0.25, what="the music in the capture")
+            heard = wait_until(sounding_capture, timeout=60, interval=0.25, what="5 s of music in the capture")
             session.pointer_to(400, 300)
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
 
         # A loaded machine can leave the sound server short of data for a few
-        # milliseconds (it then plays silence), so the capture is checked in
-        # short pieces: each piece that sounds must be the render's sound, in
-        # the render's order, with left and right as rendered.
-        heard = capture[at:at + COMPARE_SECONDS * RATE * FRAME]
-        found, sounding, last = 0, 0, start - 1
+        # milliseconds, and it then plays silence, so the capture is checked
+        # in short pieces: each piece that sounds must be the render's sound,
+        # found just after the previous one, with left and right as rendered.
+        found, sounding, last = 0, 0, start - FRAME
         for piece_start in range(0, len(heard) - PIECE_BYTES + 1, PIECE_BYTES):
             piece = heard[piece_start:piece_start + PIECE_BYTES]
             if piece.count(SILENCE) == len(piece):
                 continue
             sounding += 1
-            where = render.find(piece, last + 1)
+            where = render.find(piece, last + FRAME, last + FRAME + SEARCH_BYTES + PIECE_BYTES)
             if where >= 0 and where % FRAME == 0:
                 found += 1
                 last = where
         self.assertGreater(sounding, 0.8 * len(heard) / PIECE_BYTES)
-        self.assertGreater(found / sounding, 0.75, f"{found} of {sounding} pieces are the render's sound")
+        self.assertGreater(found / sounding, 0.8, f"{found} of {sounding} pieces are the render's sound")
         # Left (channels 0 and 3) and right (channels 1 and 2) differ, so a
         # swap of the sides could not match.
         played = render[start:start + len(heard)]
