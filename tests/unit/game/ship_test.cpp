@@ -140,6 +140,10 @@ TEST_F(ShipTest, HitShipSlidesOffInTwentySevenFrames) {
         EXPECT_EQ(bomb_y[1], 152) << "bombs wait during the slide";
         EXPECT_EQ(shot_y, 177) << "the shot waits during the slide";
         EXPECT_EQ(ship_x, 160 + 6 * frame_count);
+        if (frame_count > 1) {
+          EXPECT_TRUE(is(pixel_at(41.5f, 153.5f), 0, 0, 0)) << "no bomb drawn during the slide";
+          EXPECT_TRUE(is(pixel_at(100.0f, 177.0f), 0, 0, 0)) << "no shot drawn during the slide";
+        }
       }
     } while (ship_hit && frame_count < 100);
     EXPECT_EQ(frame_count, 27) << c.lives << " lives";
