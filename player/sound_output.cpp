@@ -30,11 +30,13 @@ bool SoundOutput::open(std::int16_t count, bool want_stereo) {
   if (module == nullptr) return false;
   // The mix divides by the number of voices, so there must be one.
   if (count < 1) return false;
+  // Opening again starts from nothing rather than leak the earlier objects.
+  close();
   voice_count = count;
   stereo = want_stereo ? 1 : 0;
-  if (voices == nullptr) voices = new (std::nothrow) Voice[static_cast<std::size_t>(voice_count)];
+  voices = new (std::nothrow) Voice[static_cast<std::size_t>(voice_count)];
   if (voices == nullptr) return false;
-  if (mix_buffer == nullptr) mix_buffer = new (std::nothrow) std::uint8_t[MIX_BUFFER_BYTES];
+  mix_buffer = new (std::nothrow) std::uint8_t[MIX_BUFFER_BYTES];
   if (mix_buffer == nullptr) return false;
 
   bool created = false;

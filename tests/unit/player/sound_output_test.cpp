@@ -147,6 +147,14 @@ TEST_F(SoundOutputTest, CloseReleasesOnceAndKeepsTheWriteOffset) {
   EXPECT_EQ(calls_starting("sound_release").size(), released);
 }
 
+TEST_F(SoundOutputTest, OpeningAgainReleasesTheEarlierObjects) {
+  ASSERT_TRUE(output.open(4, true));
+  const int first = vsound::live_objects();
+  ASSERT_TRUE(output.open(2, false));
+  EXPECT_EQ(vsound::live_objects(), first);
+  EXPECT_EQ(output.voice_count, 2);
+}
+
 TEST_F(SoundOutputTest, VoiceIndexOutsideTheVoicesChangesNothing) {
   ASSERT_TRUE(output.open(4, true));
   for (std::int16_t index : {std::int16_t{4}, std::int16_t{-1}}) {
