@@ -8,6 +8,7 @@ a Session leaves no process behind (use it as a context manager).
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -86,13 +87,6 @@ def near(colour, expected, tolerance=12):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
-def _free_display():
-    for number in range(90, 400):
-        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            return number
-    raise HarnessError("no free X display number")
-
-
 def game_binary():
     path = os.environ.get("ZORVANTH_BINARY")
     if not path or not os.access(path, os.X_OK):
@@ -139,21 +133,33 @@ class Session:
         return process
 
     def _start_x(self):
-        # Several cases may start at once: retry with another number if a
-        # display was taken between the look-up and the start.
-        for _ in range(5):
-            number = _free_display()
-            xvfb = self._spawn(["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24",
-                                "-nolisten", "tcp", "-noreset"], f"xvfb-{number}.log")
-            self.env["DISPLAY"] = f":{number}"
-            try:
-                wait_until(lambda: xvfb.poll() is not None or self._run(["xdpyinfo"], check=False).returncode == 0,
-                           timeout=15, what="Xvfb")
-            except HarnessError:
-                pass
-            if xvfb.poll() is None:
-                return
-        raise HarnessError("Xvfb did not start")
+        # Xvfb picks a free display number itself and writes it to the pipe,
+        # so cases running at the same time never share a screen.
+        read_end, write_end = os.pipe()
+        try:
+            xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                               "xvfb.log", pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 20
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or xvfb.poll() is not None:
+                    raise HarnessError("Xvfb did not start")
+                if not select.select([read_end], [], [], min(left, 0.5))[0]:
+                    continue
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise HarnessError("Xvfb did not report its display")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        wait_until(lambda: self._run(["xdpyinfo"], check=False).returncode == 0, timeout=15, what="Xvfb")
 
     def _start_pulse(self):
         runtime = os.path.join(self.tmp, "runtime")

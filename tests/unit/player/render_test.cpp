@@ -41,15 +41,20 @@ struct FileModule {
   int loaded;
 };
 
+// A scratch file of the running test: CTest runs the tests as processes of
+// their own at the same time, so no two tests may share a file.
+std::string scratch(const std::string& name) {
+  return ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
 int run_tool(const std::string& arguments) {
-  const std::string command = std::string(RENDER_TOOL) + " " + arguments + " >/dev/null 2>" + ::testing::TempDir() +
-                              "render_stderr.txt";
+  const std::string command = std::string(RENDER_TOOL) + " " + arguments + " >/dev/null 2>" + scratch("stderr.txt");
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string tool_stderr() {
-  const auto bytes = read_file(::testing::TempDir() + "render_stderr.txt");
+  const auto bytes = read_file(scratch("stderr.txt"));
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -144,7 +149,7 @@ struct ToolRow {
 };
 
 TEST(RenderTool, ExitCodes) {
-  const std::string out = ::testing::TempDir() + "render_out.wav";
+  const std::string out = scratch("out.wav");
   const std::string song = REPLAY_EFFECTS_MODULE;
   const ToolRow rows[] = {
       {"--help", 0},
@@ -163,14 +168,14 @@ TEST(RenderTool, ExitCodes) {
 }
 
 TEST(RenderTool, RefusesABlockThatIsNotAModule) {
-  const std::string path = ::testing::TempDir() + "not_a_module.kx";
+  const std::string path = scratch("not_a_module.kx");
   std::ofstream(path, std::ios::binary) << std::string(700, 'x');
-  EXPECT_EQ(run_tool(path + " -o " + ::testing::TempDir() + "never.wav"), 1);
+  EXPECT_EQ(run_tool(path + " -o " + scratch("never.wav")), 1);
   EXPECT_EQ(tool_stderr(), "No KX module\n");
 }
 
 TEST(RenderTool, WritesTheRequestedSecondsOrLoops) {
-  const std::string out = ::testing::TempDir() + "render_out.wav";
+  const std::string out = scratch("out.wav");
   ASSERT_EQ(run_tool(std::string(REPLAY_EFFECTS_MODULE) + " -o " + out + " --seconds 1.5"), 0);
   EXPECT_EQ(read_file(out).size(), 44u + 2 * 66150);
   ASSERT_EQ(run_tool(std::string(REPLAY_EFFECTS_MODULE) + " -o " + out + " --loops 2"), 0);
