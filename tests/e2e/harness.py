@@ -299,13 +299,16 @@ class Session:
     def answer_box(self, caption, button_index, timeout=DEFAULT_TIMEOUT):
         """Clicks button number button_index (0 = left-most) of the message box
         with that caption, and waits until the box has gone."""
-        window = self.wait_window(caption, timeout)
+        self.wait_window(caption, timeout)
         previous = []
 
         def settled():
             # The same buttons in two screenshots in a row: the box is drawn.
+            # The window is looked up afresh each time, since a box may be
+            # placed (centred) after it first appears.
             nonlocal previous
-            buttons = self._buttons_or_none(window)
+            window = self.find_window(caption)
+            buttons = self._buttons_or_none(window) if window else []
             stable = buttons if buttons and buttons == previous and len(buttons) > button_index else None
             previous = buttons
             return stable
