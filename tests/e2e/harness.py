@@ -333,7 +333,11 @@ class Session:
         self._run(["xdotool", "keyup", *keys])
 
     def press(self, *keys):
-        self._run(["xdotool", "key", "--delay", "60", *keys])
+        """Presses and releases each key in turn, holding it for 0.1 s as a
+        person would: the game reads its key table once per frame, so a key
+        released within the same frame is never seen."""
+        for key in keys:
+            self._run(["xdotool", "keydown", key, "sleep", "0.1", "keyup", key])
 
     # -- sound --------------------------------------------------------------------
 

@@ -140,8 +140,12 @@ class GameTest(unittest.TestCase):
                                what="the title screen")
             score_before = score_region(title)
 
-            session.press("F1")
-            wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+            # The key table is read once per frame: hold F1 until the game runs.
+            session.key_down("F1")
+            try:
+                wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+            finally:
+                session.key_up("F1")
 
             # Holding an arrow moves the ship toward the left edge.
             start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
@@ -163,8 +167,11 @@ class GameTest(unittest.TestCase):
             save(exploding, "screenshot-play.png")
             wait_until(lambda: score_region(session.screenshot()) != score_before, what="the score to change")
 
-            session.press("Escape")
-            wait_until(lambda: title_line_6_pixels(session.screenshot()) > 100, what="the title screen again")
+            session.key_down("Escape")
+            try:
+                wait_until(lambda: title_line_6_pixels(session.screenshot()) > 100, what="the title screen again")
+            finally:
+                session.key_up("Escape")
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
 
