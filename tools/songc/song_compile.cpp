@@ -381,7 +381,7 @@ bool SongParser::pattern_row(const TextLine& line) {
   if (w[0].text == "end" && !w[0].quoted) {
     if (def.rows != PATTERN_ROWS)
       return fail(n, "pattern " + std::to_string(block_index_) + " has " + std::to_string(def.rows) +
-                         " rows; a pattern has 16");
+                         (def.rows == 1 ? " row" : " rows") + "; a pattern has 16");
     return close_block(line);
   }
   if (def.rows == PATTERN_ROWS) return fail(n, "pattern " + std::to_string(block_index_) + " has more than 16 rows");

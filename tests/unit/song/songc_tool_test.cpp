@@ -64,7 +64,7 @@ TEST_F(SongcTool, AMistakeLeavesNoOutputBehind) {
   const fs::path out = dir_ / "bad.kx";
   std::string err;
   EXPECT_EQ(run("'" + song.string() + "' -o '" + out.string() + "'", err), 1);
-  EXPECT_EQ(err, song.string() + ":4: pattern 1 has 1 rows; a pattern has 16\n");
+  EXPECT_EQ(err, song.string() + ":4: pattern 1 has 1 row; a pattern has 16\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(dir_ / "bad.kx.partial"));
 }
