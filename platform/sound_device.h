@@ -38,6 +38,20 @@ struct SoundRegions {
   std::uint32_t second_bytes = 0;
 };
 
+// The regions of `bytes` bytes from `offset` in a ring of `size` bytes: up to
+// the ring's end, and the rest from its start. False (regions untouched) for
+// a range that is empty, longer than the ring or starts outside it. Used by
+// every device's lock.
+inline bool ring_regions(std::uint8_t* ring, std::uint32_t size, std::uint32_t offset, std::uint32_t bytes,
+                         SoundRegions& regions) {
+  if (offset >= size || bytes == 0 || bytes > size) return false;
+  regions.first = ring + offset;
+  regions.first_bytes = bytes < size - offset ? bytes : size - offset;
+  regions.second_bytes = bytes - regions.first_bytes;
+  regions.second = regions.second_bytes != 0 ? ring : nullptr;
+  return true;
+}
+
 enum class SoundResult { ok, already_initialised, failed };
 
 // Called first by SoundOutput::open: the default device. Null when the

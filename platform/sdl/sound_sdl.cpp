@@ -119,13 +119,7 @@ SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const P
 
 bool sound_lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
   if (stream == nullptr || stream->primary) return false;
-  const auto size = static_cast<std::uint32_t>(stream->ring.size());
-  if (offset >= size || bytes == 0 || bytes > size) return false;
-  regions.first = stream->ring.data() + offset;
-  regions.first_bytes = std::min(bytes, size - offset);
-  regions.second_bytes = bytes - regions.first_bytes;
-  regions.second = regions.second_bytes != 0 ? stream->ring.data() : nullptr;
-  return true;
+  return ring_regions(stream->ring.data(), static_cast<std::uint32_t>(stream->ring.size()), offset, bytes, regions);
 }
 
 bool sound_unlock(SoundBuffer stream, const SoundRegions&) { return stream != nullptr; }

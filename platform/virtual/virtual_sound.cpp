@@ -116,13 +116,7 @@ SoundBuffer create_stream(SoundDevice device, std::uint32_t bytes, const PcmForm
 
 bool lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
   if (stream == nullptr || stream->primary) return false;
-  const auto size = static_cast<std::uint32_t>(stream->bytes.size());
-  if (offset >= size || bytes == 0 || bytes > size) return false;
-  regions.first = stream->bytes.data() + offset;
-  regions.first_bytes = std::min(bytes, size - offset);
-  regions.second_bytes = bytes - regions.first_bytes;
-  regions.second = regions.second_bytes != 0 ? stream->bytes.data() : nullptr;
-  return true;
+  return ring_regions(stream->bytes.data(), static_cast<std::uint32_t>(stream->bytes.size()), offset, bytes, regions);
 }
 
 bool unlock(SoundBuffer stream, const SoundRegions& regions) {
