@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev libbenchmark-dev
   # end-to-end tests: X server, XTEST input, screenshots, sound server
   python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
+  # the X core fonts that the message boxes draw their text with
+  xfonts-base
 )
 
 missing=()
