@@ -13,6 +13,7 @@
 
 #include "render_song.h"
 #include "song/song_module.h"
+#include "version.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   bool seconds_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-render");
     if (arg == "--help" || arg == "-h") {
       std::fputs(USAGE, stdout);
       return EXIT_DONE;

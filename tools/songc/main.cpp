@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/songc/song_text.h"
+#include "version.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-songc");
     if (arg == "--help" || arg == "-h") {
       std::cout << USAGE;
       return 0;
