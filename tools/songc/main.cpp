@@ -13,8 +13,8 @@
 namespace {
 
 const char USAGE[] =
-    "usage: zorvanth-songc SONG.txt -o SONG.kx\n"
-    "       zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
+    "Usage: zorvanth-songc SONG.txt -o SONG.kx\n"
+    "  or:  zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
     "\n"
     "Compiles a song written as text into a song module, or prints a module as\n"
     "song text (which compiles back to the same bytes). The text format is\n"
@@ -24,7 +24,8 @@ const char USAGE[] =
     "  -o FILE   where to write the result (required when compiling;\n"
     "            the dump goes to standard output without it)\n"
     "  --dump    read a module and write song text\n"
-    "  --help    this text\n";
+    "  --help    this text\n"
+    "  --version the version\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zorvanth-songc: " << message << "\n" << USAGE;
