@@ -25,7 +25,7 @@ const char USAGE[] =
     "            the dump goes to standard output without it)\n"
     "  --dump    read a module and write song text\n"
     "  --help    this text\n"
-    "  --version the version\n";
+    "  --version  the version\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zorvanth-songc: " << message << "\n" << USAGE;
