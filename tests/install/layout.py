@@ -104,6 +104,8 @@ class InstallChecks:
         self.assertEqual(fields["Exec"], "zorvanth")
         self.assertEqual(fields["Icon"], APP_ID)
         self.assertEqual(fields["Categories"], "Game;ArcadeGame;")
+        # The window's class as SDL sets it, so the desktop matches the window to this entry.
+        self.assertEqual(fields["StartupWMClass"], "zorvanth")
 
     def test_appstream_data_is_valid_and_names_this_release(self):
         metainfo = self.path(f"usr/share/metainfo/{APP_ID}.metainfo.xml")
