@@ -24,7 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORVANTH_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL opens the GL driver (libGL.so.1) itself at run time, so dpkg-shlibdeps
-# cannot see that the game needs it.
+# What the programs need that dpkg-shlibdeps cannot see: SDL opens the GL
+# driver (libGL.so.1) itself at run time. And SDL's message boxes on X11 (the
+# start question) draw with the X server's core fonts; without them the box
+# cannot open and the game cannot start. Fonts serve the X server, which may
+# be another machine's, so Debian has them recommended, not depended on.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
 include(CPack)

@@ -82,6 +82,8 @@ class PackageTest(InstallChecks, unittest.TestCase):
                             (library, depends))
         self.assertIn("libsdl2-2.0-0 (>=", self.field("Depends"))
         self.assertIn("libgl1", depends)
+        # The X core fonts SDL's message boxes draw with on the X server.
+        self.assertEqual(self.field("Recommends"), "xfonts-base")
         self.assertTrue(any(d.startswith("libglu1-mesa") for d in depends), depends)
         self.assertEqual(self.field("Architecture"), "amd64")
 
