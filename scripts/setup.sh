@@ -15,6 +15,9 @@ packages=(
   python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
   # the X core fonts that the message boxes draw their text with
   xfonts-base
+  # installing and packaging: the icon generator's PNG output, manual pages
+  # from --help, the Debian package and the checks of what is installed
+  libpng-dev help2man man-db dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

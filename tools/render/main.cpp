@@ -13,6 +13,7 @@
 
 #include "render_song.h"
 #include "song/song_module.h"
+#include "version.h"
 
 namespace {
 
@@ -23,13 +24,15 @@ constexpr double DEFAULT_SECONDS = 60.0;
 constexpr int BYTES_PER_TICK = 882 * render::RENDER_CHANNELS;
 
 const char USAGE[] =
-    "usage: zorvanth-render SONG.kx -o OUT.wav [--seconds S | --loops N]\n"
+    "Usage: zorvanth-render SONG.kx -o OUT.wav [--seconds S | --loops N]\n"
     "Plays a song module through the game's replayer, at full speed, and writes\n"
     "exactly the bytes the game streams (8-bit unsigned stereo, 44100 Hz, from the\n"
     "first tick on, silent blocks before the first row included) as a WAV file.\n"
     "  -o OUT.wav     the file to write\n"
     "  --seconds S    render S seconds (default 60)\n"
     "  --loops N      render until the song has looped N times\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
     "Exit codes: 0 done, 1 bad input, 2 wrong usage.\n";
 
 int usage_error(const char* problem) {
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
   bool seconds_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-render");
     if (arg == "--help" || arg == "-h") {
       std::fputs(USAGE, stdout);
       return EXIT_DONE;

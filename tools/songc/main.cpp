@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "tools/songc/song_text.h"
+#include "version.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: zorvanth-songc SONG.txt -o SONG.kx\n"
-    "       zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
+    "Usage: zorvanth-songc SONG.txt -o SONG.kx\n"
+    "  or:  zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
     "\n"
     "Compiles a song written as text into a song module, or prints a module as\n"
     "song text (which compiles back to the same bytes). The text format is\n"
@@ -23,7 +24,8 @@ const char USAGE[] =
     "  -o FILE   where to write the result (required when compiling;\n"
     "            the dump goes to standard output without it)\n"
     "  --dump    read a module and write song text\n"
-    "  --help    this text\n";
+    "  --help    this text\n"
+    "  --version  the version\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zorvanth-songc: " << message << "\n" << USAGE;
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-songc");
     if (arg == "--help" || arg == "-h") {
       std::cout << USAGE;
       return 0;
