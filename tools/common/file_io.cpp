@@ -1,6 +1,7 @@
 #include "tools/common/file_io.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -52,6 +53,11 @@ bool OutputFile::fail(int error) {
 
 bool OutputFile::open() {
   if (to_stdout_) {
+    // A reader that goes away (a closed pipe) makes the next write fail, so
+    // the tool says so, instead of ending the program silently by a signal.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     file_ = stdout;
     return true;
   }

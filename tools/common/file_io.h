@@ -24,7 +24,9 @@ bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes, 
 // (PATH.partial), which replaces PATH only when commit() succeeds; any
 // failure, or an output dropped without commit(), removes the temporary
 // file, so a failed run leaves no partial file and an earlier PATH as it was.
-// The path "-" is standard output: written as it comes, nothing to remove.
+// The path "-" is standard output: written as it comes, nothing to remove;
+// opening it turns off the signal a closed pipe sends, so that a reader that
+// goes away fails the next write instead of ending the program.
 class OutputFile {
  public:
   explicit OutputFile(std::string path);

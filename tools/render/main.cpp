@@ -5,7 +5,6 @@
 // "-o -" writes to standard output.
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -124,11 +123,6 @@ int main(int argc, char** argv) {
     bytes = static_cast<std::uint64_t>(std::llround(seconds * render::RENDER_RATE)) * render::RENDER_CHANNELS;
   }
 
-  // A reader that goes away (a closed pipe) makes the next write fail with a
-  // message, instead of ending the program silently with a signal.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
   tool_files::OutputFile out(output);
   const auto header = render::wav_header(static_cast<std::uint32_t>(bytes));
   if (!out.open() || !out.write(header.data(), header.size())) {
