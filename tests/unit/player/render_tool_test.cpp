@@ -143,6 +143,12 @@ TEST_F(RenderTool, WritesTheRequestedSecondsOrLoops) {
 // An hour of the embedded song, the longest render there is, written as it
 // is made: to a file and through a pipe, the same 635,040,044 bytes.
 TEST_F(RenderTool, AnHourToAFileAndToStandardOutput) {
+#if defined(__SANITIZE_THREAD__)
+  // The renderer runs on one thread, so ThreadSanitizer has nothing to find
+  // here, and its unoptimised, instrumented mixer takes minutes for an hour
+  // of sound; the default and AddressSanitizer builds run this test.
+  GTEST_SKIP() << "single-threaded render; run in the default and ASan builds";
+#endif
   constexpr std::uint64_t HOUR_BYTES = 44 + 3600ull * 44100 * 2;
   constexpr std::uint64_t HOUR_HASH = 0xd4d80cbe52597f12ull;
   const std::string song = EMBEDDED_SONG_MODULE;
