@@ -11,6 +11,8 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   # unit tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev libbenchmark-dev
+  # the replayer's figures (bench/replayer_figures.sh): Callgrind, peak memory
+  valgrind time
   # end-to-end tests: X server, XTEST input, screenshots, sound server
   python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
   # the X core fonts that the message boxes draw their text with
