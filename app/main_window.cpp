@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/game_scene.h"
 #include "app/window_proc.h"
-#include "render/gl_state.h"
 
 bool is_fullscreen = true;
 bool is_active = true;
@@ -9,8 +9,6 @@ platform::InstanceHandle instance_handle = nullptr;
 platform::WindowHandle window_handle = nullptr;
 platform::DeviceContext device_context = nullptr;
 platform::RenderContext render_context = nullptr;
-int requested_width = 0;
-int requested_height = 0;
 
 namespace {
 
@@ -83,7 +81,7 @@ bool open_main_window(const char* title, int width, int height, int bits, bool f
 
   platform::show_window(window_handle);
   set_projection(width, height);
-  if (!setup_gl_state()) return fail_after_teardown("Initialization Failed.");
+  if (!setup_gl_state(GAME_SCENE)) return fail_after_teardown("Initialization Failed.");
   return true;
 }
 

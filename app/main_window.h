@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "render/gl_state.h"
 
 extern bool is_fullscreen;
 extern bool is_active;
@@ -10,8 +11,6 @@ extern platform::InstanceHandle instance_handle;
 extern platform::WindowHandle window_handle;
 extern platform::DeviceContext device_context;
 extern platform::RenderContext render_context;
-extern int requested_width;
-extern int requested_height;
 
 // The caption of the window: a short credit line.
 inline constexpr const char* WINDOW_TITLE = "ZORVANTH - A GAME BY QUILLON";

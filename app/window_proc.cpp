@@ -1,10 +1,9 @@
 #include "app/window_proc.h"
 
+#include "app/game_scene.h"
 #include "app/main_window.h"
 #include "platform/virtual_keys.h"
-#include "render/gl_state.h"
-
-std::uint8_t keys[256] = {};
+#include "ui/key_table.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ std::intptr_t main_window_proc(platform::WindowHandle window, platform::WindowMe
       platform::kill_timer(window, FRAME_TIMER_ID);
       platform::set_timer(window, FRAME_TIMER_ID, FRAME_MS);
       if (is_active) {
-        render_frame();
+        render_frame(GAME_SCENE);
         platform::swap_buffers(device_context);
       }
       return 0;

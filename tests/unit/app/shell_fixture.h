@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/window_proc.h"
 #include "platform/test/test_backend.h"
+#include "ui/key_table.h"
 
 class ShellTest : public ::testing::Test {
  protected:
