@@ -1,5 +1,5 @@
 // The main window's procedure: frame timer, key table (ui/key_table.h),
-// minimized state, quit.
+// minimized state, focus, quit.
 #pragma once
 
 #include <cstdint>
