@@ -96,10 +96,14 @@ def game_binary():
 
 class Session:
     """An Xvfb screen (width x height), optionally a PulseAudio server with a
-    null sink named `sink`, and at most one running game."""
+    null sink named `sink`, and at most one running game. With
+    core_fonts=False the X server has only its built-in cursor and "fixed"
+    fonts, as X servers without the core font packages (XWayland, minimal
+    systems) do: message boxes cannot be drawn there."""
 
-    def __init__(self, width=1024, height=768, sound=False, sink="zorvanth_test"):
+    def __init__(self, width=1024, height=768, sound=False, sink="zorvanth_test", core_fonts=True):
         self.width, self.height = width, height
+        self.core_fonts = core_fonts
         self.sound = sound
         self.sink = sink
         self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
@@ -137,8 +141,9 @@ class Session:
         # so cases running at the same time never share a screen.
         read_end, write_end = os.pipe()
         try:
+            fonts = [] if self.core_fonts else ["-fp", "built-ins"]
             xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                                f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset", *fonts],
                                "xvfb.log", pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
@@ -252,6 +257,14 @@ class Session:
     def wait_no_window(self, name, timeout=DEFAULT_TIMEOUT):
         wait_until(lambda: self.find_window(name) is None, timeout, what=f'window "{name}" to close')
 
+    def screen_size(self):
+        """The X screen's current size, as xdpyinfo reports it."""
+        out = self._run(["xdpyinfo"]).stdout.decode(errors="replace")
+        match = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
+        if not match:
+            raise HarnessError("xdpyinfo reports no screen size")
+        return int(match.group(1)), int(match.group(2))
+
     def screenshot(self):
         return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
 
@@ -322,6 +335,18 @@ class Session:
             return self.message_box_buttons(window)
         except HarnessError:
             return []
+
+    def open_other_window(self, name="other", geometry="200x100+580+20"):
+        """Maps a small window of another X client (xev) and returns it: a
+        window that can take the keyboard focus from the game."""
+        self._spawn(["xev", "-name", name, "-geometry", geometry], f"{name}.log")
+        return self.wait_window(name)
+
+    def focus(self, window):
+        """Gives window the keyboard focus, as a window manager does when the
+        user switches windows. (Focus does not follow the pointer once the game
+        has taken it.)"""
+        self._run(["xdotool", "windowfocus", "--sync", window.wid])
 
     def pointer_to(self, x, y):
         self._run(["xdotool", "mousemove", str(x), str(y)])

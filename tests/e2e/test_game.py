@@ -18,7 +18,7 @@ from harness import Session, near, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
-NO = 1
+YES, NO = 0, 1
 
 UNIT_SCALE = 0.175
 FOCAL = 1.0 / math.tan(math.radians(22.5))
@@ -91,6 +91,18 @@ def ship_x_pixels(shot):
     return sum(xs) / len(xs) if xs else None
 
 
+def ship_on_new_frames(session, count):
+    """ship_x_pixels on `count` screenshots, each of a newer frame than the
+    one before (a screenshot that differs from the previous one)."""
+    xs, previous = [], None
+    while len(xs) < count:
+        shot = wait_until(lambda: (lambda s: s if previous is None or s.pixels != previous.pixels else None)(
+            session.screenshot()), what="a new frame")
+        xs.append(ship_x_pixels(shot))
+        previous = shot
+    return xs
+
+
 def explosion_pixels(shot):
     """Yellow pixels among the formation's lower rows, where aliens are orange
     to crimson: only an explosion is yellow there."""
@@ -107,11 +119,12 @@ def save(shot, name):
 
 
 class GameTest(unittest.TestCase):
-    def start(self, session):
+    def start(self, session, answer=NO):
         session.start_game()
-        session.answer_box(START, NO)
-        session.wait_window(TITLE)
+        session.answer_box(START, answer)
+        window = session.wait_window(TITLE)
         session.pointer_to(400, 300)
+        return window
 
     def test_title_screen_shows_formation_title_lines_score_and_ships(self):
         with Session() as session:
@@ -174,6 +187,47 @@ class GameTest(unittest.TestCase):
                 session.key_up("Escape")
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
+
+    def test_a_key_held_while_the_focus_goes_away_does_not_drive_the_ship_afterwards(self):
+        # As Alt+Tab: the cursor key is held, Alt goes down, another window
+        # takes the focus, and both keys are released there. Windowed, and full
+        # screen on a screen that has the 800 x 600 mode (there the game also
+        # gives the desktop its mode while away, and takes it back).
+        left_edge = window_of(24, 207)[0]
+        for answer, size in ((NO, (1024, 768)), (YES, (800, 600))):
+            with self.subTest(fullscreen=answer == YES), Session(*size) as session:
+                game = self.start(session, answer)
+                other = session.open_other_window()
+                session.focus(game)
+                session.key_down("F1")
+                try:
+                    wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+                finally:
+                    session.key_up("F1")
+                start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
+
+                session.key_down("Left")
+                wait_until(lambda: (ship_x_pixels(session.screenshot()) or 800) < start_x - 20,
+                           what="the ship to move left")
+                session.key_down("alt")
+                session.focus(other)
+                session.key_up("Left")
+                session.key_up("alt")
+                # The game sees the focus go: the ship stops where it was, far
+                # from the left edge that a stuck key would drive it to.
+                stopped = wait_until(lambda: (lambda xs: xs[0] if xs[0] is not None and len(set(xs)) == 1 else None)(
+                    ship_on_new_frames(session, 4)), what="the ship to stop")
+                self.assertGreater(stopped, left_edge + 100)
+
+                session.focus(game)
+                after = ship_on_new_frames(session, 12)
+                # A bomb's hit slides the ship to the right (and an explosion
+                # may cover it), never to the left.
+                self.assertGreater(sum(x is not None for x in after), len(after) // 2, after)
+                self.assertTrue(all(x is None or x >= stopped for x in after), (stopped, after))
+                session.press("F12")
+                self.assertEqual(session.wait_exit(), 0)
+                self.assertEqual(session.game_log(), "", "no failure to switch back to full screen")
 
 
 if __name__ == "__main__":
