@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/threads/threads.h"
 #include "player/music_player.h"
 #include "render_song.h"
 #include "song/song_module.h"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/sound_ring.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -28,29 +29,6 @@ struct PcmFormat {
   std::uint16_t block_align = 0;
   std::uint32_t average_bytes_per_second = 0;
 };
-
-// A locked range of a stream: one region, or two when the range wraps round
-// the end of the ring (second_bytes 0 otherwise).
-struct SoundRegions {
-  std::uint8_t* first = nullptr;
-  std::uint32_t first_bytes = 0;
-  std::uint8_t* second = nullptr;
-  std::uint32_t second_bytes = 0;
-};
-
-// The regions of `bytes` bytes from `offset` in a ring of `size` bytes: up to
-// the ring's end, and the rest from its start. False (regions untouched) for
-// a range that is empty, longer than the ring or starts outside it. Used by
-// every device's lock.
-inline bool ring_regions(std::uint8_t* ring, std::uint32_t size, std::uint32_t offset, std::uint32_t bytes,
-                         SoundRegions& regions) {
-  if (offset >= size || bytes == 0 || bytes > size) return false;
-  regions.first = ring + offset;
-  regions.first_bytes = bytes < size - offset ? bytes : size - offset;
-  regions.second_bytes = bytes - regions.first_bytes;
-  regions.second = regions.second_bytes != 0 ? ring : nullptr;
-  return true;
-}
 
 enum class SoundResult { ok, already_initialised, failed };
 

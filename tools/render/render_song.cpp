@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/threads/threads.h"
 #include "platform/virtual/virtual_sound.h"
 #include "player/music_player.h"
 #include "song/song_module.h"
@@ -67,7 +66,6 @@ long ticks_for_loops(SongModule& module, int loops) {
 
 std::vector<std::uint8_t> render_bytes(SongModule& module, std::size_t bytes) {
   if (bytes == 0) return {};
-  platform::threads::set_virtual_time(true);
   Capture capture(bytes);
   platform::virtual_sound::set_write_tap(&Capture::take, &capture);
   {

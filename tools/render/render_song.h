@@ -26,8 +26,7 @@ inline constexpr long MAX_TICKS = 50L * 60 * 60;
 // MAX_TICKS. The module must be loaded.
 long ticks_for_loops(SongModule& module, int loops);
 
-// Plays the loaded module and returns its first `bytes` stream bytes. Turns
-// the process's platform threads to virtual time.
+// Plays the loaded module and returns its first `bytes` stream bytes.
 std::vector<std::uint8_t> render_bytes(SongModule& module, std::size_t bytes);
 
 // The whole file of an 8-bit unsigned stereo 44100 Hz WAV holding `pcm`.
