@@ -278,18 +278,31 @@ TEST_F(SoundOutputTest, WritingPacesItselfToFiftyBlocksASecond) {
   EXPECT_EQ(blocks, 50);
 }
 
-TEST_F(SoundOutputTest, FreeSpaceCountsEqualPositionsAsAWholeEmptyRing) {
+// Equal positions mean an empty ring, and the writer never makes them equal
+// by filling the ring: a block that would end exactly at the play position
+// waits for the device, or the next one would take the full ring for an
+// empty one and overwrite what has not been played.
+TEST_F(SoundOutputTest, RingIsEmptyAtEqualPositionsAndNeverFilledToThePlayPosition) {
   ASSERT_TRUE(output.open(4, true));
   platform::virtual_time::advance(1000);  // the play position moves on 88200 bytes
   std::uint32_t play = 0, write = 0;
   platform::sound_get_position(output.stream, play, write);
   ASSERT_EQ(play, 88200u % STREAM_BYTES);
-  // Writing from the play position itself: the whole ring is free, so 18
-  // blocks go in without a wait.
   output.write_offset = play;
   std::vector<std::uint8_t> block(MIX_BUFFER_BYTES, 7);
   for (int n = 0; n < 18; ++n) output.write_block(block.data(), MIX_BUFFER_BYTES);
-  EXPECT_EQ(platform::virtual_time::now(), 1000u);
+  EXPECT_EQ(platform::virtual_time::now(), 1000u) << "18 blocks go into the empty ring at once";
+
+  // A new stream, played for 20 ms: one block (1764 bytes) past the offset
+  // the writer is at.
+  output.close();
+  ASSERT_TRUE(output.open(4, true));
+  output.write_offset = 0;
+  platform::virtual_time::advance(20);
+  platform::sound_get_position(output.stream, play, write);
+  ASSERT_EQ(play, MIX_BUFFER_BYTES);
+  output.write_block(block.data(), MIX_BUFFER_BYTES);
+  EXPECT_EQ(platform::virtual_time::now(), 1030u) << "the block waited for the device";
 }
 
 TEST_F(SoundOutputTest, FailedLockDropsTheBlockButKeepsTheTiming) {
