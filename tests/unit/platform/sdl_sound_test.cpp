@@ -3,10 +3,10 @@
 // every byte the device plays to a file, and the file is compared with what
 // was meant to be played, byte for byte.
 //
-// The disk driver hands the callback one buffer (2048 frames, 4096 bytes)
-// and then sleeps SDL_DISKAUDIODELAY milliseconds, so it plays at most 4096
+// The disk driver hands the callback one buffer (4096 frames, 8192 bytes)
+// and then sleeps SDL_DISKAUDIODELAY milliseconds, so it plays at most 8192
 // bytes per delay. The player writes at most one 1764-byte block per 10 ms
-// timer period: 176.4 bytes a millisecond. A delay of 32 ms plays 128 bytes
+// timer period: 176.4 bytes a millisecond. A delay of 64 ms plays 128 bytes
 // a millisecond (1.45 times real time): fast enough for a short test, slow
 // enough that the player stays ahead of the device with a third to spare,
 // so the ring never runs dry once the music has begun and the played file
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int DISK_DELAY_MS = 32;
+constexpr int DISK_DELAY_MS = 64;
 constexpr std::uint8_t SILENCE = 128;
 constexpr unsigned long long BYTES_PER_SECOND = 44100 * 2;
 
@@ -63,12 +63,13 @@ Played run_player(const std::string& arguments) {
   return played;
 }
 
-// The device's output: `silence` bytes of silence wherever the ring held
-// nothing, and the ring's bytes; what the disk driver wrote after the device
-// was stopped follows.
-void expect_played_output(const Played& played) {
-  ASSERT_TRUE(played.ran) << played.output;
-  ASSERT_GE(played.file.size(), played.from_ring + played.silence);
+// Bytes SDL hands the device per callback: 4096 frames of 2 bytes.
+constexpr std::size_t DEVICE_BUFFER_BYTES = 8192;
+
+// Offset of the first byte that is not silence (the size when there is none).
+std::size_t onset(const std::vector<std::uint8_t>& bytes) {
+  return static_cast<std::size_t>(
+      std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != SILENCE; }) - bytes.begin());
 }
 
 TEST(SdlSound, PlaysTheSongAsTheOfflineRenderByteForByte) {
@@ -76,7 +77,7 @@ TEST(SdlSound, PlaysTheSongAsTheOfflineRenderByteForByte) {
   // 30 s of music.
   const unsigned long long bytes = 31 * BYTES_PER_SECOND;
   const Played played = run_player("play '" EMBEDDED_SONG_MODULE "' " + std::to_string(bytes));
-  expect_played_output(played);
+  ASSERT_TRUE(played.ran) << played.output;
   ASSERT_GE(played.from_ring, bytes);
 
   std::vector<std::uint8_t> module_bytes = read_file(EMBEDDED_SONG_MODULE);
@@ -85,21 +86,29 @@ TEST(SdlSound, PlaysTheSongAsTheOfflineRenderByteForByte) {
   const std::vector<std::uint8_t> render = render::render_bytes(module, played.from_ring);
   ASSERT_EQ(render.size(), played.from_ring);
 
-  // The device played silence only while the ring was empty before the first
-  // block (the render itself begins with 21 silent blocks, so any silence the
-  // device played among them looks the same): the file is that silence, then
-  // the render, with not one byte more, less or different.
-  const auto music = played.file.begin() + static_cast<std::ptrdiff_t>(played.silence);
-  EXPECT_TRUE(std::all_of(played.file.begin(), music, [](std::uint8_t b) { return b == SILENCE; }));
+  // The file holds, in order: whole buffers of silence that SDL wrote while
+  // the device was opened and not yet started; the silence the device played
+  // while the ring was empty before the first block (counted by the device);
+  // the ring's bytes, which must be the render from its first byte on; and
+  // more silence after the device was stopped. The render itself begins with
+  // 21 silent blocks, so silence the device played among them looks the
+  // same; silence it played anywhere in the music would part the file from
+  // the render.
+  const std::size_t lead = onset(played.file) - onset(render);
+  ASSERT_GE(lead, played.silence) << "more silence counted than the file holds before the music";
+  EXPECT_EQ((lead - played.silence) % DEVICE_BUFFER_BYTES, 0u)
+      << lead << " bytes of silence before the music, " << played.silence << " of them from an empty ring";
+  ASSERT_GE(played.file.size(), lead + render.size());
+  const auto music = played.file.begin() + static_cast<std::ptrdiff_t>(lead);
   const auto parted = std::mismatch(render.begin(), render.end(), music);
   EXPECT_TRUE(parted.first == render.end())
       << "the played stream parts from the render at byte " << (parted.first - render.begin()) << " of "
-      << render.size() << " (" << played.silence << " bytes of silence before it)";
+      << render.size();
 }
 
 TEST(SdlSound, AfterTheRingRunsDryTheDevicePlaysSilenceAndGoesOnWhereItStopped) {
   const Played played = run_player("dry '" EMBEDDED_SONG_MODULE "'");
-  expect_played_output(played);
+  ASSERT_TRUE(played.ran) << played.output;
   constexpr int BLOCKS = 50;
   constexpr std::size_t BLOCK_BYTES = 1764;
   ASSERT_EQ(played.from_ring, BLOCKS * BLOCK_BYTES);
@@ -108,12 +117,13 @@ TEST(SdlSound, AfterTheRingRunsDryTheDevicePlaysSilenceAndGoesOnWhereItStopped) 
 
   // The written bytes are never silence; the device played them in order,
   // each once, with silence (and nothing older from the ring) wherever it
-  // had nothing new.
-  const auto end = played.file.begin() + static_cast<std::ptrdiff_t>(played.from_ring + played.silence);
+  // had nothing new: at least the silence it counted, around the ten blocks
+  // written after the ring had run dry.
   std::vector<std::uint8_t> heard;
-  std::copy_if(played.file.begin(), end, std::back_inserter(heard), [](std::uint8_t b) { return b != SILENCE; });
-  EXPECT_EQ(static_cast<unsigned long long>(std::count(played.file.begin(), end, SILENCE)), played.silence);
+  std::copy_if(played.file.begin(), played.file.end(), std::back_inserter(heard),
+               [](std::uint8_t b) { return b != SILENCE; });
   EXPECT_TRUE(heard == written) << heard.size() << " bytes heard of " << written.size();
+  EXPECT_GE(static_cast<unsigned long long>(played.file.size() - heard.size()), played.silence);
 }
 
 }  // namespace
