@@ -19,6 +19,7 @@
 
 #include "platform/posix/thread_priority.h"
 #include "platform/real_time.h"
+#include "platform/event_flags.h"
 #include "platform/timer_schedule.h"
 
 namespace platform::real_time {
@@ -87,10 +88,7 @@ class Locked {
   Lock& lock_;
 };
 
-struct Event {
-  bool manual_reset = false;
-  bool signalled = false;
-};
+using Event = EventFlags;
 
 struct Timer {
   Event* event = nullptr;
@@ -127,20 +125,6 @@ void signal(Event* event) {
   Locked locked(event_lock());
   event->signalled = true;
   event_lock().notify_all();
-}
-
-// With the event lock held: takes a signalled event, clearing it when it is
-// auto-reset.
-bool take(Event* event) {
-  if (event == nullptr || !event->signalled) return false;
-  if (!event->manual_reset) event->signalled = false;
-  return true;
-}
-
-WaitResult take_either(Event* first, Event* second) {
-  if (take(first)) return WaitResult::first;
-  if (take(second)) return WaitResult::second;
-  return WaitResult::timeout;
 }
 
 // The priority calls for one thread of this process.
@@ -210,11 +194,7 @@ void* thread_main(void* argument) {
 
 }  // namespace
 
-EventHandle create_event(bool manual_reset) {
-  auto* event = new (std::nothrow) Event;
-  if (event != nullptr) event->manual_reset = manual_reset;
-  return reinterpret_cast<EventHandle>(event);
-}
+EventHandle create_event(bool manual_reset) { return reinterpret_cast<EventHandle>(new_event_flags(manual_reset)); }
 
 void set_event(EventHandle event) { signal(event_of(event)); }
 
@@ -224,12 +204,12 @@ WaitResult wait_events(EventHandle first_handle, EventHandle second_handle, unsi
   Event* first = event_of(first_handle);
   Event* second = event_of(second_handle);
   Locked locked(event_lock());
-  WaitResult result = take_either(first, second);
+  WaitResult result = take_either_event(first, second);
   if (result != WaitResult::timeout || milliseconds == 0) return result;
   const std::uint64_t deadline = monotonic_ns() + milliseconds * NS_PER_MS;
   for (;;) {
     const bool woken = event_lock().wait_until(deadline);
-    result = take_either(first, second);
+    result = take_either_event(first, second);
     if (result != WaitResult::timeout || !woken) return result;
   }
 }

@@ -11,15 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/event_flags.h"
 #include "platform/timer_schedule.h"
 
 namespace platform::virtual_time {
 namespace {
 
-struct Event {
-  bool manual_reset = false;
-  bool signalled = false;
-};
+using Event = EventFlags;
 
 struct Timer {
   std::uint64_t period = 0;
@@ -57,20 +55,6 @@ void signal(Event* event) {
   std::lock_guard lock(event_mutex);
   event->signalled = true;
   event_changed.notify_all();
-}
-
-// With event_mutex held: takes a signalled event, clearing it when it is
-// auto-reset.
-bool take(Event* event) {
-  if (event == nullptr || !event->signalled) return false;
-  if (!event->manual_reset) event->signalled = false;
-  return true;
-}
-
-WaitResult take_either(Event* first, Event* second) {
-  if (take(first)) return WaitResult::first;
-  if (take(second)) return WaitResult::second;
-  return WaitResult::timeout;
 }
 
 // Milliseconds from now until the next timer fires, at least 1 and at most
@@ -123,11 +107,7 @@ void reset_clock() {
   clock_now = 0;
 }
 
-EventHandle create_event(bool manual_reset) {
-  auto* event = new (std::nothrow) Event;
-  if (event != nullptr) event->manual_reset = manual_reset;
-  return reinterpret_cast<EventHandle>(event);
-}
+EventHandle create_event(bool manual_reset) { return reinterpret_cast<EventHandle>(new_event_flags(manual_reset)); }
 
 void set_event(EventHandle event) { signal(event_of(event)); }
 
@@ -140,7 +120,7 @@ WaitResult wait_events(EventHandle first, EventHandle second, unsigned milliseco
   for (;;) {
     {
       std::lock_guard lock(event_mutex);
-      const WaitResult result = take_either(event_of(first), event_of(second));
+      const WaitResult result = take_either_event(event_of(first), event_of(second));
       if (result != WaitResult::timeout || remaining == 0) return result;
     }
     const unsigned step = until_next_timer(remaining);
