@@ -30,13 +30,13 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t SILENCE = 128;
-// About 93 ms a callback (8192 bytes), a quarter of the ring: the sound
-// server then holds some 70 ms of sound, enough to ride out a busy
-// machine's delays in waking SDL's audio thread (with 23 ms callbacks a
-// loaded machine made the server play silence now and then), while the
-// player refills the ring long before the next callback. Music needs no
-// lower latency.
-constexpr Uint16 CALLBACK_FRAMES = 4096;
+// About 186 ms a callback (16384 bytes), half the ring: the sound server
+// then holds that much sound, enough to ride out a busy machine's delays in
+// running SDL's audio thread (with 23 ms callbacks a loaded machine made the
+// server play silence now and then), while the player, writing a block
+// every 10 ms, refills the ring long before the next callback. Music needs
+// no lower latency.
+constexpr Uint16 CALLBACK_FRAMES = 8192;
 // How long closing a device may take before it counts as stuck: a device
 // that has stopped consuming (a sound server that hangs) never lets SDL's
 // audio thread end.

@@ -28,6 +28,52 @@ START = "Start FullScreen?"
 NO = 1
 RATE = 44100
 FRAME = 2
+SILENCE = 128
+
+
+def first_difference(a, b, start_a, start_b):
+    """Offsets (in a, in b) of the first byte that differs from there on,
+    or None when one runs out first."""
+    step = 1 << 16
+    while True:
+        piece_a, piece_b = a[start_a:start_a + step], b[start_b:start_b + step]
+        if not piece_a or not piece_b:
+            return None
+        if piece_a != piece_b[:len(piece_a)] or piece_b != piece_a[:len(piece_b)]:
+            for k in range(min(len(piece_a), len(piece_b))):
+                if piece_a[k] != piece_b[k]:
+                    return start_a + k, start_b + k
+            return None
+        start_a += step
+        start_b += step
+
+
+def compare(heard, expected):
+    """How the capture parts from the render: each place described by when it
+    is, what silence the capture has there and how much of the render it
+    lost or repeated before the two agree again."""
+    partings = []
+    at_heard = at_expected = 0
+    while len(partings) < 100:
+        difference = first_difference(heard, expected, at_heard, at_expected)
+        if difference is None:
+            return partings
+        at_heard, at_expected = difference
+        silence = 0
+        while at_heard + silence < len(heard) and heard[at_heard + silence] == SILENCE:
+            silence += 1
+        piece = heard[at_heard + silence:at_heard + silence + 1764]
+        window = 10 * RATE * FRAME
+        found = expected.find(piece, max(0, at_expected - window), at_expected + window) if len(piece) == 1764 else -1
+        when = f"{at_expected / (RATE * FRAME):.3f} s"
+        if found < 0:
+            partings.append(f"at {when}: the capture does not meet the render again")
+            return partings
+        skipped = found - at_expected
+        partings.append(f"at {when}: {silence} bytes of silence in the capture, "
+                        + (f"{skipped} bytes of the render lost" if skipped >= 0 else f"{-skipped} bytes repeated"))
+        at_heard, at_expected = at_heard + silence, found
+    return partings
 
 
 def resident_kib(pid):
@@ -111,11 +157,8 @@ def main():
             render = wav.read()[44:]
 
     heard = captured[first:] if first is not None else b""
-    expected = render[onset(render):][:len(heard)]
-    parted = None
-    if heard != expected:
-        parted = next(i for i in range(min(len(heard), len(expected))) if heard[i] != expected[i]) \
-            if len(expected) == len(heard) else min(len(heard), len(expected))
+    expected = render[onset(render):]
+    partings = compare(heard, expected)
     base = memory[min(6, len(memory) - 1)][1] if memory else 0
     print(f"seed {args.seed}; played {played_seconds / 60:.1f} min; "
           f"{'crashed' if crashed else f'F12 exit code {code}, {quit_seconds:.2f} s after the key'}")
@@ -123,9 +166,11 @@ def main():
           f"{max(m for _, m in memory) if memory else 0} KiB at most, {memory[-1][1] if memory else 0} KiB at the end "
           f"({len(memory)} samples)")
     print(f"capture: {len(heard) / (RATE * FRAME):.1f} s from the first sound; "
-          + ("equal to the render byte for byte" if parted is None else
-             f"parts from the render {parted} bytes ({parted / (RATE * FRAME):.3f} s) after the first sound"))
-    return 0 if parted is None and code == 0 and not crashed else 1
+          + ("equal to the render byte for byte" if not partings else
+             f"parts from the render {len(partings)} times:"))
+    for parting in partings:
+        print("  " + parting)
+    return 0 if not partings and code == 0 and not crashed else 1
 
 
 if __name__ == "__main__":

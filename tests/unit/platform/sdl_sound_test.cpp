@@ -3,10 +3,10 @@
 // every byte the device plays to a file, and the file is compared with what
 // was meant to be played, byte for byte.
 //
-// The disk driver hands the callback one buffer (4096 frames, 8192 bytes)
-// and then sleeps SDL_DISKAUDIODELAY milliseconds, so it plays at most 8192
+// The disk driver hands the callback one buffer (8192 frames, 16384 bytes)
+// and then sleeps SDL_DISKAUDIODELAY milliseconds, so it plays at most 16384
 // bytes per delay. The player writes at most one 1764-byte block per 10 ms
-// timer period: 176.4 bytes a millisecond. A delay of 64 ms plays 128 bytes
+// timer period: 176.4 bytes a millisecond. A delay of 128 ms plays 128 bytes
 // a millisecond (1.45 times real time): fast enough for a short test, slow
 // enough that the player stays ahead of the device with a third to spare,
 // so the ring never runs dry once the music has begun and the played file
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int DISK_DELAY_MS = 64;
+constexpr int DISK_DELAY_MS = 128;
 constexpr std::uint8_t SILENCE = 128;
 constexpr unsigned long long BYTES_PER_SECOND = 44100 * 2;
 
@@ -63,8 +63,8 @@ Played run_player(const std::string& arguments) {
   return played;
 }
 
-// Bytes SDL hands the device per callback: 4096 frames of 2 bytes.
-constexpr std::size_t DEVICE_BUFFER_BYTES = 8192;
+// Bytes SDL hands the device per callback: 8192 frames of 2 bytes.
+constexpr std::size_t DEVICE_BUFFER_BYTES = 16384;
 
 // Offset of the first byte that is not silence (the size when there is none).
 std::size_t onset(const std::vector<std::uint8_t>& bytes) {
