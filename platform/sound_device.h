@@ -4,9 +4,10 @@
 // that open reports on its own is a call of its own, so a backend can make
 // each one fail (the test backend does so on request).
 //
-// Backends: platform/sdl (an SDL audio device whose callback plays the ring),
-// platform/virtual (the same ring played by the virtual clock of
-// platform/thread.h; unit tests and the offline renderer).
+// Backends: platform/sdl (an SDL audio device whose callback plays what has
+// been written to the ring), platform/virtual (the same ring played by the
+// virtual clock of platform/virtual_time.h; unit tests and the offline
+// renderer). The ring's arithmetic is platform/sound_ring.h.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +61,8 @@ SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const P
 // regions.
 bool sound_lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions);
 
-// Called after the regions of a successful sound_lock have been written.
+// Called after the regions of a successful sound_lock have been written:
+// from now on the device may play them.
 bool sound_unlock(SoundBuffer stream, const SoundRegions& regions);
 
 // Called once by open on the stream: attenuation in hundredths of a decibel

@@ -64,7 +64,13 @@ def compare(heard, expected):
             silence += 1
         piece = heard[at_heard + silence:at_heard + silence + 1764]
         window = 10 * RATE * FRAME
-        found = expected.find(piece, max(0, at_expected - window), at_expected + window) if len(piece) == 1764 else -1
+        # The song repeats itself, so the nearest place where the capture
+        # goes on counts: later (sound lost) before earlier (sound repeated).
+        found = -1
+        if len(piece) == 1764:
+            found = expected.find(piece, at_expected, at_expected + window)
+            if found < 0:
+                found = expected.rfind(piece, max(0, at_expected - window), at_expected + len(piece))
         when = f"{at_expected / (RATE * FRAME):.3f} s"
         if found < 0:
             partings.append(f"at {when}: the capture does not meet the render again")
