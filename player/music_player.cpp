@@ -49,6 +49,10 @@ int MusicPlayer::open_output() {
 int MusicPlayer::start() {
   const int opened = open_output();
   if (opened != 0) return opened;
+  return start_thread();
+}
+
+int MusicPlayer::start_thread() {
   timer_event = platform::create_event(false);
   if (timer_event == nullptr) return 3;
   timer_id = platform::start_periodic_timer(TIMER_PERIOD_MS, timer_event);

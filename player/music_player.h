@@ -70,6 +70,13 @@ class MusicPlayer : public WorkerThread {
   // output object, or the timer event or the timer cannot be created.
   int start();
 
+  // Called by start once the output is open, and by zorvanth-play after it
+  // has played its way silently to where it starts: creates the timer event,
+  // arms the 10 ms timer and starts the thread at the highest priority
+  // granted. Returns 0 started, 3 the timer event or the timer cannot be
+  // created.
+  int start_thread();
+
   // Called by start, and by the offline renderer, which then runs tick() and
   // the output's render_tick() itself on its own thread, with no timer:
   // loads the module again, opens the sound output in four voices and pans

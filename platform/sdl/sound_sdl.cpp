@@ -68,10 +68,20 @@ Stream* stream_of(SoundBuffer handle) { return reinterpret_cast<Stream*>(handle)
 std::mutex driver_mutex;
 int driver_users = 0;
 bool device_left_open = false;
+// SDL's reason for the last failure to open the driver or a device.
+std::string failure;
+
+void note_failure() {
+  std::lock_guard lock(driver_mutex);
+  failure = SDL_GetError();
+}
 
 bool start_driver() {
   std::lock_guard lock(driver_mutex);
-  if (device_left_open) return false;
+  if (device_left_open) {
+    SDL_SetError("an earlier sound device stopped taking sound and is still open");
+    return false;
+  }
   if (driver_users == 0 && SDL_AudioInit(nullptr) != 0) return false;
   ++driver_users;
   return true;
@@ -128,7 +138,10 @@ void SDLCALL play_ring(void* userdata, Uint8* out, int length) {
 }  // namespace
 
 SoundDevice sound_create_device() {
-  if (!start_driver()) return nullptr;
+  if (!start_driver()) {
+    note_failure();
+    return nullptr;
+  }
   auto* device = new (std::nothrow) Device;
   if (device == nullptr) end_driver();
   return reinterpret_cast<SoundDevice>(device);
@@ -187,6 +200,7 @@ SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const P
   wanted.userdata = stream;
   stream->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (stream->device == 0) {
+    note_failure();
     delete stream;
     return nullptr;
   }
@@ -260,6 +274,11 @@ PlayedBytes played_bytes(SoundBuffer handle) {
   const Stream* stream = stream_of(handle);
   if (stream == nullptr) return {};
   return {stream->played.load(std::memory_order_relaxed), stream->silence.load(std::memory_order_relaxed)};
+}
+
+std::string last_failure() {
+  std::lock_guard lock(driver_mutex);
+  return failure;
 }
 
 }  // namespace sdl_sound

@@ -1,8 +1,10 @@
 // What the SDL sound device has played, for the test that compares the
-// played stream with the offline render (tests/unit/platform).
+// played stream with the offline render (tests/unit/platform), and why it
+// could not be opened, for zorvanth-play.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sound_device.h"
 
@@ -17,5 +19,10 @@ struct PlayedBytes {
   std::uint64_t silence = 0;
 };
 PlayedBytes played_bytes(SoundBuffer stream);
+
+// Why the last sound_create_device or sound_create_stream failed, in SDL's
+// words (e.g. "Audio target 'x' not available"); empty when none failed.
+// For the tools that name the cause of a missing sound device.
+std::string last_failure();
 
 }  // namespace platform::sdl_sound

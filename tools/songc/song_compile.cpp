@@ -565,7 +565,10 @@ bool compile_song_file(const std::string& path, std::vector<std::uint8_t>& modul
     error = {path, 0, "cannot read the song file: " + reason};
     return false;
   }
+  return compile_song(std::string(bytes.begin(), bytes.end()), path, song_base_dir(path), module, error);
+}
+
+std::string song_base_dir(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  const std::string base_dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  return compile_song(std::string(bytes.begin(), bytes.end()), path, base_dir, module, error);
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }

@@ -25,6 +25,10 @@ bool compile_song(const std::string& text, const std::string& file, const std::s
 // Reads and compiles a song text file; sample files are relative to it.
 bool compile_song_file(const std::string& path, std::vector<std::uint8_t>& module, SongTextError& error);
 
+// The folder the sample files of the song text at `path` are read from: the
+// text's own folder ("." for a bare file name).
+std::string song_base_dir(const std::string& path);
+
 // Writes a module as song text. Returns false with a reason when the block is
 // not a usable module (the loader would refuse it).
 bool dump_song(const std::uint8_t* data, std::size_t size, std::string& text, std::string& reason);
