@@ -17,7 +17,8 @@ LiveSession::~LiveSession() { stop(); }
 
 int LiveSession::start(std::vector<std::uint8_t> module_bytes) {
   stop();
-  return play(std::move(module_bytes), 0, true);
+  int position = 0;
+  return play(std::move(module_bytes), position, true);
 }
 
 int LiveSession::restart(std::vector<std::uint8_t> module_bytes, int& from_position) {
@@ -25,7 +26,7 @@ int LiveSession::restart(std::vector<std::uint8_t> module_bytes, int& from_posit
   return play(std::move(module_bytes), from_position, false);
 }
 
-int LiveSession::play(std::vector<std::uint8_t> module_bytes, int position, bool from_first_tick) {
+int LiveSession::play(std::vector<std::uint8_t> module_bytes, int& position, bool from_first_tick) {
   auto song = std::make_unique<Song>();
   song->bytes = std::move(module_bytes);
   song->module = std::make_unique<SongModule>(song->bytes.data(), song->bytes.size());
@@ -34,7 +35,10 @@ int LiveSession::play(std::vector<std::uint8_t> module_bytes, int position, bool
   long lead = 0;
   if (!from_first_tick) {
     lead = ticks_to_position(*song->module, position);
-    if (lead < 0) lead = ticks_to_position(*song->module, 0);
+    if (lead < 0) {
+      position = 0;
+      lead = ticks_to_position(*song->module, 0);
+    }
   }
   // One sound output at a time: the old song's device is closed before the
   // new one opens.

@@ -34,7 +34,8 @@ class LiveSession {
   int start(std::vector<std::uint8_t> module_bytes);
 
   // Plays `module_bytes` in place of the current song, from the position
-  // described above, which it stores in `from_position`. A block that is not
+  // described above, which it stores in `from_position` (0 when the new
+  // song does not reach the old position). A block that is not
   // a song module gives 1 and the current song plays on; any other failure
   // leaves nothing playing.
   int restart(std::vector<std::uint8_t> module_bytes, int& from_position);
@@ -53,7 +54,9 @@ class LiveSession {
 
  private:
   struct Song;
-  int play(std::vector<std::uint8_t> module_bytes, int position, bool from_first_tick);
+  // Plays from the first tick, or from the first row of `position`, which
+  // becomes 0 when the song does not reach it.
+  int play(std::vector<std::uint8_t> module_bytes, int& position, bool from_first_tick);
 
   std::unique_ptr<Song> song_;
 };
