@@ -12,8 +12,9 @@ one shot at a time. Drawn with OpenGL, with its own four-channel
 synthesizer song.
 
 The package also holds the song tools: zorvanth-songc compiles song text
-into a song module, and zorvanth-render plays a module offline into a WAV
-file.")
+into a song module, zorvanth-render plays a module offline into a WAV
+file, and zorvanth-play plays a module through the sound device, and a
+song text again each time it is saved.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

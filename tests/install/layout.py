@@ -16,6 +16,7 @@ PROGRAMS = {
     "usr/games/zorvanth": "usr/share/man/man6/zorvanth.6.gz",
     "usr/bin/zorvanth-songc": "usr/share/man/man1/zorvanth-songc.1.gz",
     "usr/bin/zorvanth-render": "usr/share/man/man1/zorvanth-render.1.gz",
+    "usr/bin/zorvanth-play": "usr/share/man/man1/zorvanth-play.1.gz",
 }
 
 EXAMPLE_SONG = f"{DOC}/examples/song.txt"
