@@ -10,7 +10,7 @@ packages=(
   # the bitmap generators draw the font from DejaVu Sans Bold through FreeType
   libfreetype-dev fonts-dejavu-core
   # unit tests, sanitizers, fuzzing, benchmarks
-  libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev
   # the replayer's figures (bench/replayer_figures.sh): Callgrind, peak memory
   valgrind time
   # end-to-end tests: X server, XTEST input, screenshots, sound server
