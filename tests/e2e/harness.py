@@ -76,6 +76,12 @@ class Screenshot:
                     total += 1
         return total
 
+    def crop(self, left, top, width, height):
+        """The rectangle as a screenshot of its own."""
+        rows = (self.pixels[((top + y) * self.width + left) * 3:((top + y) * self.width + left + width) * 3]
+                for y in range(height))
+        return Screenshot(b"P6\n%d %d\n255\n" % (width, height) + b"".join(rows))
+
     def save_png(self, path):
         subprocess.run(["convert", "ppm:-", path], input=self.ppm_bytes(), check=True)
 
@@ -94,13 +100,24 @@ def game_binary():
     return path
 
 
+def emulator():
+    """The launcher of a Windows game (tests/wine/run.sh), or None for a
+    native one."""
+    return os.environ.get("ZORVANTH_EMULATOR") or None
+
+
 class Session:
     """An Xvfb screen (width x height), optionally a PulseAudio server with a
-    null sink named `sink`, and at most one running game."""
+    null sink named `sink`, and at most one running game.
 
-    def __init__(self, width=1024, height=768, sound=False, sink="zorvanth_test"):
+    Without a sound server the game reports "Direct-X error" in a box of its
+    own. The native game is given SDL's silent driver instead; a Windows game
+    has no such driver, so its sessions have a sound server unless the case
+    says sound=False."""
+
+    def __init__(self, width=1024, height=768, sound=None, sink="zorvanth_test"):
         self.width, self.height = width, height
-        self.sound = sound
+        self.sound = bool(emulator()) if sound is None else sound
         self.sink = sink
         self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
         self.processes = []
@@ -116,6 +133,8 @@ class Session:
             self._start_x()
             if self.sound:
                 self._start_pulse()
+            if emulator():
+                self._make_wine_prefix()
         except BaseException:
             self.close()
             raise
@@ -175,9 +194,22 @@ class Session:
                    what="PulseAudio")
         self._run(["pactl", "set-default-sink", self.sink])
 
+    def _make_wine_prefix(self):
+        # A prefix of the session's own, hard-linked from the build's (made
+        # once by the launcher): its own Wine server, so sessions running at
+        # the same time never share one, and it ends with the session.
+        base = os.environ["ZORVANTH_WINEPREFIX"]
+        self._run([emulator()])
+        prefix = os.path.join(self.tmp, "wine")
+        self._run(["cp", "-al", base, prefix])
+        self.env["ZORVANTH_WINEPREFIX"] = prefix
+
     def close(self):
         if self.game is not None and self.game.poll() is None:
             self._kill(self.game)
+        if "ZORVANTH_WINEPREFIX" in self.env and self.env["ZORVANTH_WINEPREFIX"].startswith(self.tmp):
+            env = dict(self.env, WINEPREFIX=self.env["ZORVANTH_WINEPREFIX"])
+            subprocess.run(["wineserver", "--kill"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
         for process in reversed(self.processes):
             if process.poll() is None:
                 self._kill(process)
@@ -214,7 +246,10 @@ class Session:
         if extra_env:
             self.env.update(extra_env)
         try:
-            self.game = self._spawn([game_binary()], "zorvanth.log")
+            command = [game_binary()]
+            if emulator():
+                command.insert(0, emulator())
+            self.game = self._spawn(command, "zorvanth.log")
         finally:
             self.env = env_backup
         return self.game
@@ -254,6 +289,12 @@ class Session:
 
     def screenshot(self):
         return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
+
+    def client_screenshot(self, window):
+        """The window's client area: the whole window natively; under Wine,
+        which draws no frame of its own without a window manager, the named
+        X window is the client area too, placed where the frame would put it."""
+        return self.screenshot().crop(window.x, window.y, window.width, window.height)
 
     # -- input ------------------------------------------------------------------
 

@@ -91,7 +91,7 @@ class AudioTest(unittest.TestCase):
         self.assertNotEqual(side(played, 0), side(played, 1))
 
     def test_without_a_sound_server_reports_directx_error_once_and_plays_on(self):
-        with Session() as session:
+        with Session(sound=False) as session:
             session.start_game({"SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:/nonexistent/pulse"})
             session.answer_box(START, NO)
             session.answer_box("ERROR", 0)

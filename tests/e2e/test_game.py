@@ -3,18 +3,19 @@ firing, an alien's explosion, ESC back to the title, F12 to quit.
 
 Pixels are found from game units through the program's camera: a game
 position (x, y) is GL (x * 0.175 - 28, 21 - y * 0.175), seen from z 59
-with a 45-degree, 4:3 perspective in the 800 x 600 window at the screen's
-top-left corner.
+with a 45-degree, 4:3 perspective in the 800 x 600 client area, which the
+tests cut out of the screen wherever the window lies.
 
 With ZORVANTH_SCREENSHOTS set to a folder, the title screen and a picture
-of play are saved there as screenshot-title.png and screenshot-play.png.
+of play are saved there as screenshot-title.png and screenshot-play.png
+(screenshot-windows-*.png for the Windows game under Wine).
 """
 
 import math
 import os
 import unittest
 
-from harness import Session, near, wait_until
+from harness import Session, emulator, near, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -101,24 +102,28 @@ def explosion_pixels(shot):
 def save(shot, name):
     folder = os.environ.get("ZORVANTH_SCREENSHOTS")
     if folder:
-        from harness import Screenshot
-        cropped = b"".join(shot.pixels[(y * shot.width) * 3:(y * shot.width + 800) * 3] for y in range(600))
-        Screenshot(b"P6\n800 600\n255\n" + cropped).save_png(os.path.join(folder, name))
+        if emulator():
+            name = name.replace("screenshot-", "screenshot-windows-")
+        shot.crop(0, 0, 800, 600).save_png(os.path.join(folder, name))
 
 
 class GameTest(unittest.TestCase):
     def start(self, session):
         session.start_game()
         session.answer_box(START, NO)
-        session.wait_window(TITLE)
-        session.pointer_to(400, 300)
+        self.window = session.wait_window(TITLE)
+        session.pointer_to(self.window.centre[0], self.window.centre[1])
+
+    def shot(self, session):
+        """The game's 800 x 600 client area."""
+        return session.client_screenshot(self.window)
 
     def test_title_screen_shows_formation_title_lines_score_and_ships(self):
         with Session() as session:
             self.start(session)
 
             def title_shown():
-                shot = session.screenshot()
+                shot = self.shot(session)
                 return shot if title_line_6_pixels(shot) > 100 and ship_icons(shot) == 3 else None
 
             shot = wait_until(title_shown, what="the title screen")
@@ -136,22 +141,22 @@ class GameTest(unittest.TestCase):
     def test_play_steer_fire_explode_score_escape_and_quit(self):
         with Session() as session:
             self.start(session)
-            title = wait_until(lambda: (lambda s: s if title_line_6_pixels(s) > 100 else None)(session.screenshot()),
+            title = wait_until(lambda: (lambda s: s if title_line_6_pixels(s) > 100 else None)(self.shot(session)),
                                what="the title screen")
             score_before = score_region(title)
 
             # The key table is read once per frame: hold F1 until the game runs.
             session.key_down("F1")
             try:
-                wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+                wait_until(lambda: title_line_6_pixels(self.shot(session)) == 0, what="the game to start")
             finally:
                 session.key_up("F1")
 
             # Holding an arrow moves the ship toward the left edge.
-            start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
+            start_x = wait_until(lambda: ship_x_pixels(self.shot(session)), what="the ship")
             session.key_down("Left")
             try:
-                wait_until(lambda: (ship_x_pixels(session.screenshot()) or 800) < start_x - 100,
+                wait_until(lambda: (ship_x_pixels(self.shot(session)) or 800) < start_x - 100,
                            what="the ship to move left")
             finally:
                 session.key_up("Left")
@@ -160,16 +165,16 @@ class GameTest(unittest.TestCase):
             # over the ship: an alien dies, explodes, and the score changes.
             session.key_down("space")
             try:
-                exploding = wait_until(lambda: (lambda s: s if explosion_pixels(s) > 20 else None)(session.screenshot()),
+                exploding = wait_until(lambda: (lambda s: s if explosion_pixels(s) > 20 else None)(self.shot(session)),
                                        timeout=60, what="an explosion")
             finally:
                 session.key_up("space")
             save(exploding, "screenshot-play.png")
-            wait_until(lambda: score_region(session.screenshot()) != score_before, what="the score to change")
+            wait_until(lambda: score_region(self.shot(session)) != score_before, what="the score to change")
 
             session.key_down("Escape")
             try:
-                wait_until(lambda: title_line_6_pixels(session.screenshot()) > 100, what="the title screen again")
+                wait_until(lambda: title_line_6_pixels(self.shot(session)) > 100, what="the title screen again")
             finally:
                 session.key_up("Escape")
             session.press("F12")

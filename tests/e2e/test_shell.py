@@ -2,26 +2,49 @@
 
 import unittest
 
-from harness import Session, send_close_request, wait_until
+from harness import Session, emulator, send_close_request, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
 YES, NO = 0, 1
 
+# Where the 800 x 600 client area lies on the screen. Natively at the origin.
+# Windows puts the window's frame there (CreateWindowEx at (0, 0) with the
+# size AdjustWindowRectEx gives), and Wine, having no window manager to draw
+# the frame, shows the client area alone where the frame puts it: inside a
+# 4-pixel border and below a 19-pixel caption.
+CLIENT_AREA = (4, 23, 800, 600) if emulator() else (0, 0, 800, 600)
 
-def client_area_changes(session):
+
+def geometry(window):
+    return (window.x, window.y, window.width, window.height) if window else None
+
+
+def client_area_changes(session, window):
     """True when the 800 x 600 client area shows a new picture within a second."""
-    first = session.screenshot()
+    first = session.client_screenshot(window)
 
     def changed():
-        shot = session.screenshot()
-        for y in range(0, 600, 7):
-            at, end = y * shot.width * 3, (y * shot.width + 800) * 3
-            if shot.pixels[at:end] != first.pixels[at:end]:
-                return True
-        return False
+        shot = session.client_screenshot(window)
+        return any(shot.pixels[y * 800 * 3:(y + 1) * 800 * 3] != first.pixels[y * 800 * 3:(y + 1) * 800 * 3]
+                   for y in range(0, 600, 7))
 
     return wait_until(changed, timeout=5, what="a redrawn frame")
+
+
+def running_window(session):
+    """Waits until the game's window has its 800 x 600 client area in place
+    and is drawing frames, so that it takes keys; returns the window."""
+    session.wait_window(TITLE)
+
+    def placed():
+        # Wine may show the window at another size for a moment.
+        window = session.find_window(TITLE)
+        return window if geometry(window) == CLIENT_AREA else None
+
+    window = wait_until(placed, what="the client area in place")
+    client_area_changes(session, window)
+    return window
 
 
 class ShellTest(unittest.TestCase):
@@ -29,9 +52,7 @@ class ShellTest(unittest.TestCase):
         with Session() as session:
             session.start_game()
             session.answer_box(START, NO)
-            window = session.wait_window(TITLE)
-            self.assertEqual((window.x, window.y, window.width, window.height), (0, 0, 800, 600))
-            self.assertTrue(client_area_changes(session))
+            running_window(session)
             session.pointer_to(400, 300)
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
@@ -49,7 +70,7 @@ class ShellTest(unittest.TestCase):
         with Session() as session:
             session.start_game()
             session.answer_box(START, NO)
-            session.wait_window(TITLE)
+            running_window(session)
             session.pointer_to(400, 300)
             session.press("alt+F4")
             self.assertEqual(session.wait_exit(), 0)
@@ -71,8 +92,7 @@ class ShellTest(unittest.TestCase):
             session.start_game()
             session.answer_box(START, YES)
             session.answer_box("Open GL", YES)
-            window = session.wait_window(TITLE)
-            self.assertEqual((window.width, window.height), (800, 600))
+            running_window(session)
             session.pointer_to(400, 300)
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)

@@ -1,0 +1,149 @@
+// platform/sound_device.h on Windows: DirectSound 8. The device, its primary
+// buffer (which carries the format the device plays) and one looping
+// secondary buffer, the ring that SoundOutput fills ahead of the play cursor.
+// The opaque handles carry the DirectSound interfaces themselves.
+#include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
+
+#include "platform/sound_device.h"
+#include "platform/win32/faults.h"
+
+namespace platform {
+namespace {
+
+// The stream's capabilities: the global and sticky focus keep it audible
+// while another window is in front; volume, pan and frequency controls for
+// the neutral values set once; mixed in software. (3-D control is left out:
+// DirectSound refuses it on a two-channel buffer.)
+constexpr DWORD STREAM_FLAGS = DSBCAPS_GLOBALFOCUS | DSBCAPS_STICKYFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
+                               DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_LOCSOFTWARE;
+
+IDirectSound8* device_of(SoundDevice device) { return reinterpret_cast<IDirectSound8*>(device); }
+IDirectSoundBuffer* buffer_of(SoundBuffer buffer) { return reinterpret_cast<IDirectSoundBuffer*>(buffer); }
+
+WAVEFORMATEX wave_format(const PcmFormat& format) {
+  WAVEFORMATEX wave{};
+  wave.wFormatTag = WAVE_FORMAT_PCM;
+  wave.nChannels = format.channels;
+  wave.nSamplesPerSec = format.samples_per_second;
+  wave.wBitsPerSample = format.bits_per_sample;
+  wave.nBlockAlign = format.block_align;
+  wave.nAvgBytesPerSec = format.average_bytes_per_second;
+  wave.cbSize = 0;
+  return wave;
+}
+
+// The buffer description of 20 bytes, the form without the 3-D algorithm.
+DSBUFFERDESC1 buffer_description(DWORD flags, DWORD bytes, WAVEFORMATEX* format) {
+  DSBUFFERDESC1 description{};
+  description.dwSize = sizeof description;
+  description.dwFlags = flags;
+  description.dwBufferBytes = bytes;
+  description.lpwfxFormat = format;
+  return description;
+}
+
+IDirectSoundBuffer* create_buffer(IDirectSound8* device, const DSBUFFERDESC1& description) {
+  IDirectSoundBuffer* buffer = nullptr;
+  if (FAILED(device->CreateSoundBuffer(reinterpret_cast<const DSBUFFERDESC*>(&description), &buffer, nullptr)))
+    return nullptr;
+  return buffer;
+}
+
+}  // namespace
+
+SoundDevice sound_create_device() {
+  if (win32::fail_step("sound_create_device")) return nullptr;
+  IDirectSound8* device = nullptr;
+  if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr))) return nullptr;
+  return reinterpret_cast<SoundDevice>(device);
+}
+
+SoundResult sound_initialise(SoundDevice device) {
+  if (device == nullptr || win32::fail_step("sound_initialise")) return SoundResult::failed;
+  const HRESULT result = device_of(device)->Initialize(nullptr);
+  if (result == DSERR_ALREADYINITIALIZED) return SoundResult::already_initialised;
+  return SUCCEEDED(result) ? SoundResult::ok : SoundResult::failed;
+}
+
+bool sound_set_cooperative_level(SoundDevice device, WindowHandle window) {
+  if (device == nullptr || win32::fail_step("sound_set_cooperative_level")) return false;
+  return SUCCEEDED(device_of(device)->SetCooperativeLevel(reinterpret_cast<HWND>(window), DSSCL_EXCLUSIVE));
+}
+
+SoundBuffer sound_create_primary_buffer(SoundDevice device) {
+  if (device == nullptr || win32::fail_step("sound_create_primary_buffer")) return nullptr;
+  return reinterpret_cast<SoundBuffer>(
+      create_buffer(device_of(device), buffer_description(DSBCAPS_PRIMARYBUFFER, 0, nullptr)));
+}
+
+bool sound_set_format(SoundBuffer buffer, const PcmFormat& format) {
+  if (buffer == nullptr) return false;
+  const WAVEFORMATEX wave = wave_format(format);
+  return SUCCEEDED(buffer_of(buffer)->SetFormat(&wave));
+}
+
+bool sound_play(SoundBuffer buffer, bool looping) {
+  if (buffer == nullptr) return false;
+  return SUCCEEDED(buffer_of(buffer)->Play(0, 0, looping ? DSBPLAY_LOOPING : 0));
+}
+
+SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const PcmFormat& format) {
+  if (device == nullptr || win32::fail_step("sound_create_stream")) return nullptr;
+  WAVEFORMATEX wave = wave_format(format);
+  return reinterpret_cast<SoundBuffer>(create_buffer(device_of(device), buffer_description(STREAM_FLAGS, bytes, &wave)));
+}
+
+bool sound_lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
+  if (stream == nullptr || win32::fail_step("sound_lock")) return false;
+  void* first = nullptr;
+  void* second = nullptr;
+  DWORD first_bytes = 0;
+  DWORD second_bytes = 0;
+  if (FAILED(buffer_of(stream)->Lock(offset, bytes, &first, &first_bytes, &second, &second_bytes, 0))) return false;
+  regions.first = static_cast<std::uint8_t*>(first);
+  regions.first_bytes = first_bytes;
+  regions.second = static_cast<std::uint8_t*>(second);
+  regions.second_bytes = second_bytes;
+  return true;
+}
+
+bool sound_unlock(SoundBuffer stream, const SoundRegions& regions) {
+  if (stream == nullptr) return false;
+  return SUCCEEDED(buffer_of(stream)->Unlock(regions.first, regions.first_bytes, regions.second, regions.second_bytes));
+}
+
+bool sound_set_volume(SoundBuffer stream, std::int32_t attenuation) {
+  return stream != nullptr && SUCCEEDED(buffer_of(stream)->SetVolume(attenuation));
+}
+
+bool sound_set_frequency(SoundBuffer stream, std::uint32_t frequency) {
+  return stream != nullptr && SUCCEEDED(buffer_of(stream)->SetFrequency(frequency));
+}
+
+bool sound_set_pan(SoundBuffer stream, std::int32_t pan) {
+  return stream != nullptr && SUCCEEDED(buffer_of(stream)->SetPan(pan));
+}
+
+bool sound_get_position(SoundBuffer stream, std::uint32_t& play, std::uint32_t& write) {
+  if (stream == nullptr) return false;
+  DWORD play_cursor = 0;
+  DWORD write_cursor = 0;
+  if (FAILED(buffer_of(stream)->GetCurrentPosition(&play_cursor, &write_cursor))) return false;
+  play = play_cursor;
+  write = write_cursor;
+  return true;
+}
+
+bool sound_stop(SoundBuffer buffer) { return buffer != nullptr && SUCCEEDED(buffer_of(buffer)->Stop()); }
+
+void sound_release_buffer(SoundBuffer buffer) {
+  if (buffer != nullptr) buffer_of(buffer)->Release();
+}
+
+void sound_release_device(SoundDevice device) {
+  if (device != nullptr) device_of(device)->Release();
+}
+
+}  // namespace platform
