@@ -86,6 +86,10 @@ bool sound_set_format(SoundBuffer buffer, const PcmFormat& format) {
 
 bool sound_play(SoundBuffer buffer, bool looping) {
   if (buffer == nullptr) return false;
+  // DirectSound plays a primary buffer only looping, and refuses anything else.
+  DSBCAPS caps{};
+  caps.dwSize = sizeof caps;
+  if (SUCCEEDED(buffer_of(buffer)->GetCaps(&caps)) && (caps.dwFlags & DSBCAPS_PRIMARYBUFFER) != 0) looping = true;
   return SUCCEEDED(buffer_of(buffer)->Play(0, 0, looping ? DSBPLAY_LOOPING : 0));
 }
 
