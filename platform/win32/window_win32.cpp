@@ -117,6 +117,9 @@ RenderContext create_render_context(DeviceContext context) {
 bool make_current(DeviceContext context, RenderContext render_context) {
   const bool release = context == nullptr && render_context == nullptr;
   if (win32::fail_step(release ? "make_current(release)" : "make_current")) return false;
+  // Releasing when no context is current has nothing to do (WGL itself may
+  // call that a failure).
+  if (release && wglGetCurrentContext() == nullptr) return true;
   return wglMakeCurrent(dc_of(context), rc_of(render_context)) != 0;
 }
 

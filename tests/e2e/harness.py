@@ -243,6 +243,9 @@ class Session:
         self.env = dict(self.env)
         if not self.sound:
             self.env.setdefault("SDL_AUDIODRIVER", "dummy")
+        if emulator():
+            # Wine writes the text of every message box to the game's log.
+            self.env.setdefault("ZORVANTH_WINEDEBUG", "-all,trace+msgbox")
         if extra_env:
             self.env.update(extra_env)
         try:
@@ -257,6 +260,11 @@ class Session:
     def game_log(self):
         with open(os.path.join(self.tmp, "zorvanth.log"), "rb") as log:
             return log.read().decode(errors="replace")
+
+    def message_box_texts(self):
+        """The texts of the message boxes the game has shown so far, in order
+        (under Wine only, from its trace of every box it opens)."""
+        return [text.replace("\\n", "\n") for text in re.findall(r'MSGBOX_OnInit L"(.*)"', self.game_log())]
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -355,8 +363,11 @@ class Session:
             return stable
 
         x, y, width, height = wait_until(settled, timeout, interval=0.1, what=f'buttons of "{caption}"')[button_index]
+        box = self.find_window(caption)
         self.click(x + width // 2, y + height // 2)
-        self.wait_no_window(caption, timeout)
+        # The box itself must go; another with the same caption may follow it.
+        wait_until(lambda: all(window.wid != box.wid for window in self.windows()), timeout,
+                   what=f'box "{caption}" to close')
 
     def _buttons_or_none(self, window):
         try:
