@@ -15,6 +15,9 @@ packages=(
   python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
   # the X core fonts that the message boxes draw their text with
   xfonts-base
+  # the Windows build: mingw-w64 cross compiler, GoogleTest's sources, Wine
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  googletest wine wine64
 )
 
 missing=()
