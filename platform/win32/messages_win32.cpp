@@ -99,11 +99,12 @@ bool get_message(Message& message, int& exit_code) {
     exit_code = 0;
     return false;
   }
+  // The program's view of the message, where it has a name for it;
+  // dispatch_message hands on the system's message whole either way.
   message.window = reinterpret_cast<WindowHandle>(current_message.hwnd);
   message.wparam = current_message.wParam;
   message.lparam = current_message.lParam;
-  WindowMessage program;
-  message.message = to_program(current_message.message, program) ? program : WindowMessage::timer;
+  to_program(current_message.message, message.message);
   return true;
 }
 

@@ -3,13 +3,13 @@
 // let go, and the DirectSound device, buffers and ring as SoundOutput uses
 // them. Waits are for conditions, each with a generous limit.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cstring>
 
 #include "platform/real_time.h"
 #include "platform/sound_device.h"
+#include "platform/window.h"
 
 namespace rt = platform::real_time;
 using platform::WaitResult;
@@ -101,11 +101,19 @@ TEST(Threads, RunsAtTimeCriticalPriorityAndIsWaitedForToItsEnd) {
 
 // ---- DirectSound ---------------------------------------------------------
 
+std::intptr_t owner_procedure(platform::WindowHandle window, platform::WindowMessage message, std::uintptr_t wparam,
+                             std::intptr_t lparam) {
+  return platform::default_window_proc(window, message, wparam, lparam);
+}
+
+// The cooperative level binds the device to a window: one of the game's
+// class, made by the backend's own window steps, never shown.
 class DirectSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = CreateWindowA("STATIC", "sound owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
+    instance = platform::module_handle();
+    ASSERT_TRUE(platform::register_window_class(instance, owner_procedure));
+    window = platform::create_window(instance, "sound owner", 64, 64, false);
     ASSERT_NE(window, nullptr);
     device = platform::sound_create_device();
     ASSERT_NE(device, nullptr) << "no DirectSound device: is the sound server running?";
@@ -114,7 +122,8 @@ class DirectSound : public ::testing::Test {
     platform::sound_release_buffer(stream);
     platform::sound_release_buffer(primary);
     platform::sound_release_device(device);
-    if (window != nullptr) DestroyWindow(window);
+    if (window != nullptr) platform::destroy_window(window);
+    platform::unregister_window_class(instance);
   }
 
   static platform::PcmFormat stereo() {
@@ -130,7 +139,7 @@ class DirectSound : public ::testing::Test {
   // The device steps of SoundOutput::open up to a silent, looping stream.
   void open_stream() {
     ASSERT_NE(platform::sound_initialise(device), platform::SoundResult::failed);
-    ASSERT_TRUE(platform::sound_set_cooperative_level(device, reinterpret_cast<platform::WindowHandle>(window)));
+    ASSERT_TRUE(platform::sound_set_cooperative_level(device, window));
     primary = platform::sound_create_primary_buffer(device);
     ASSERT_NE(primary, nullptr);
     EXPECT_TRUE(platform::sound_set_format(primary, stereo()));
@@ -139,7 +148,8 @@ class DirectSound : public ::testing::Test {
     ASSERT_NE(stream, nullptr);
   }
 
-  HWND window = nullptr;
+  platform::InstanceHandle instance = nullptr;
+  platform::WindowHandle window = nullptr;
   platform::SoundDevice device = nullptr;
   platform::SoundBuffer primary = nullptr;
   platform::SoundBuffer stream = nullptr;
@@ -186,7 +196,7 @@ TEST_F(DirectSound, LoopingStreamPlaysRoundTheRingAtNeutralSettings) {
     ASSERT_LT(play, RING);
     wrapped = play < highest;
     if (play > highest) highest = play;
-    Sleep(5);
+    rt::sleep(5);
   }
   EXPECT_TRUE(wrapped) << "the play cursor went round the ring";
   EXPECT_TRUE(platform::sound_stop(stream));
