@@ -16,6 +16,7 @@ import os
 import unittest
 
 from harness import Session, emulator, near, wait_until
+from test_shell import running_window
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -111,7 +112,8 @@ class GameTest(unittest.TestCase):
     def start(self, session):
         session.start_game()
         session.answer_box(START, NO)
-        self.window = session.wait_window(TITLE)
+        # Its settled 800 x 600 client area (Wine may show another size first).
+        self.window = running_window(session)
         session.pointer_to(self.window.centre[0], self.window.centre[1])
 
     def shot(self, session):
