@@ -1,7 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/game_scene.h"
 #include "app/window_proc.h"
-#include "render/gl_state.h"
+#include "ui/user_message.h"
 
 bool is_fullscreen = true;
 bool is_active = true;
@@ -9,19 +10,22 @@ platform::InstanceHandle instance_handle = nullptr;
 platform::WindowHandle window_handle = nullptr;
 platform::DeviceContext device_context = nullptr;
 platform::RenderContext render_context = nullptr;
-int requested_width = 0;
-int requested_height = 0;
+bool windowed_declined = false;
+bool desktop_mode_lent = false;
 
 namespace {
 
 constexpr int DEPTH_BITS = 16;
 
+// The colour depth asked for at creation, for switching back after a focus loss.
+int requested_bits = 0;
+
 void report_error(const char* text) {
-  platform::message_box(text, "ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::warning);
+  show_message(text, "ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::warning);
 }
 
 void report_shutdown_error(const char* text) {
-  platform::message_box(text, "SHUTDOWN ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::information);
+  show_message(text, "SHUTDOWN ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::information);
 }
 
 // Every failure from the window on: release what exists, then tell the user.
@@ -37,6 +41,9 @@ bool open_main_window(const char* title, int width, int height, int bits, bool f
   is_fullscreen = fullscreen;
   requested_width = width;
   requested_height = height;
+  requested_bits = bits;
+  windowed_declined = false;
+  desktop_mode_lent = false;
 
   instance_handle = platform::module_handle();
   if (!platform::register_window_class(instance_handle, main_window_proc)) {
@@ -46,14 +53,15 @@ bool open_main_window(const char* title, int width, int height, int bits, bool f
 
   if (is_fullscreen) {
     if (!platform::change_display_mode(width, height, bits)) {
-      const auto answer = platform::message_box(
+      const auto answer = show_message(
           "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
-          "Open GL", platform::MessageBoxButtons::yes_no, platform::MessageBoxIcon::warning);
+          "Open GL", platform::MessageBoxButtons::yes_no, platform::MessageBoxIcon::warning, "closing");
       if (answer == platform::MessageBoxAnswer::yes) {
         is_fullscreen = false;
       } else {
-        platform::message_box("Program Will Now Close.", "ERROR", platform::MessageBoxButtons::ok,
-                              platform::MessageBoxIcon::error);
+        windowed_declined = answer == platform::MessageBoxAnswer::no;
+        show_message("Program Will Now Close.", "ERROR", platform::MessageBoxButtons::ok,
+                     platform::MessageBoxIcon::error);
         return false;
       }
     } else {
@@ -83,7 +91,7 @@ bool open_main_window(const char* title, int width, int height, int bits, bool f
 
   platform::show_window(window_handle);
   set_projection(width, height);
-  if (!setup_gl_state()) return fail_after_teardown("Initialization Failed.");
+  if (!setup_gl_state(GAME_SCENE)) return fail_after_teardown("Initialization Failed.");
   return true;
 }
 
@@ -91,6 +99,7 @@ void close_main_window() {
   if (is_fullscreen) {
     platform::restore_display_mode();
     platform::show_cursor(true);
+    desktop_mode_lent = false;
   }
   if (render_context != nullptr) {
     if (!platform::make_current(nullptr, nullptr)) report_shutdown_error("Release Of DC And RC Failed.");
@@ -108,4 +117,21 @@ void close_main_window() {
   }
   if (!platform::unregister_window_class(instance_handle)) report_shutdown_error("Could Not Unregister Class.");
   instance_handle = nullptr;
+}
+
+void lend_desktop_mode(platform::WindowHandle window) {
+  if (!is_fullscreen || desktop_mode_lent) return;
+  platform::restore_display_mode();
+  platform::minimize_window(window);
+  desktop_mode_lent = true;
+}
+
+void reclaim_fullscreen_mode() {
+  if (!is_fullscreen || !desktop_mode_lent) return;
+  if (platform::change_display_mode(requested_width, requested_height, requested_bits)) {
+    desktop_mode_lent = false;
+    return;
+  }
+  write_error_line({"the full-screen mode could not be set again (", platform::last_error(),
+                    "); the game goes on in the desktop's mode"});
 }

@@ -1,10 +1,9 @@
 #include "app/window_proc.h"
 
+#include "app/game_scene.h"
 #include "app/main_window.h"
 #include "platform/virtual_keys.h"
-#include "render/gl_state.h"
-
-std::uint8_t keys[256] = {};
+#include "ui/key_table.h"
 
 namespace {
 
@@ -35,6 +34,14 @@ std::intptr_t main_window_proc(platform::WindowHandle window, platform::WindowMe
     case WindowMessage::key_up:
       keys[wparam & 0xFF] = 0;
       return 0;
+    case WindowMessage::set_focus:
+      reclaim_fullscreen_mode();
+      return 0;
+    case WindowMessage::kill_focus:
+      // Key-ups that arrive elsewhere, or never, would leave keys "held".
+      release_all_keys();
+      lend_desktop_mode(window);
+      return 0;
     case WindowMessage::close:
       // The loop ends; the teardown destroys the window.
       platform::post_quit_message(0);
@@ -49,12 +56,18 @@ std::intptr_t main_window_proc(platform::WindowHandle window, platform::WindowMe
       platform::kill_timer(window, FRAME_TIMER_ID);
       platform::set_timer(window, FRAME_TIMER_ID, FRAME_MS);
       if (is_active) {
-        render_frame();
+        render_frame(GAME_SCENE);
         platform::swap_buffers(device_context);
       }
       return 0;
-    case WindowMessage::sys_key_down:
     case WindowMessage::sys_key_up:
+      // A key pressed alone and released with Alt held (Alt+Tab away from a
+      // cursor key) ends as a system key-up: its release still counts. The
+      // key-down of a system key is never recorded, so this clears only keys
+      // that a key_down set.
+      keys[wparam & 0xFF] = 0;
+      break;
+    case WindowMessage::sys_key_down:
       break;
   }
   return platform::default_window_proc(window, message, wparam, lparam);

@@ -1,13 +1,10 @@
-// The main window's procedure: frame timer, key table, minimized state, quit.
+// The main window's procedure: frame timer, key table (ui/key_table.h),
+// minimized state, focus, quit.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window.h"
-
-// 1 while the key with that Windows virtual-key code is held. Written only by
-// main_window_proc; read by it for F12 and by the game for its controls.
-extern std::uint8_t keys[256];
 
 inline constexpr unsigned FRAME_TIMER_ID = 1;
 inline constexpr unsigned FIRST_FRAME_MS = 16;

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/window_proc.h"
+#include "app/game_scene.h"
 #include "game/game_state.h"
 #include "platform/virtual_keys.h"
 #include "render/gl_state.h"
+#include "ui/key_table.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ double mean_frame_us(int frames, Steer steer) {
   const auto start = Clock::now();
   for (int frame = 0; frame < frames; ++frame) {
     steer(frame);
-    render_frame();
+    render_frame(GAME_SCENE);
     glFinish();
   }
   const std::chrono::duration<double, std::micro> spent = Clock::now() - start;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   requested_width = WIDTH;
   requested_height = HEIGHT;
   set_projection(WIDTH, HEIGHT);
-  setup_gl_state();
+  setup_gl_state(GAME_SCENE);
 
   const double title = mean_frame_us(frames, [](int) {});
 

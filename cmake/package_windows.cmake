@@ -1,7 +1,7 @@
 # The Windows package: `cmake --build --preset windows --target package` makes
 # build/windows/zorvanth-VERSION-win64.zip with the game, the tools and a short
 # text on how to play. The programs are stripped of their debug information.
-install(TARGETS zorvanth zorvanth-songc zorvanth-render zorvanth-drums RUNTIME DESTINATION .)
+install(TARGETS zorvanth zorvanth-songc zorvanth-render zorvanth-drums zorvanth-bitmaps RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/how-to-play.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -1,7 +1,7 @@
 #include "game/game_state.h"
 
-#include "app/window_proc.h"
 #include "platform/virtual_keys.h"
+#include "ui/key_table.h"
 
 bool playing = false;
 bool ship_hit = false;

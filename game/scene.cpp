@@ -21,7 +21,6 @@ float title_phase = 0.0f;
 
 namespace {
 
-constexpr float SHIP_HALF = 1.05f;      // 6 game units
 constexpr float BOMB_SIDE = 0.525f;     // 3 game units
 constexpr float FIELD_HALF_WIDTH = 28.0f;
 constexpr float TEXT_Z = 1.0f;
@@ -66,32 +65,22 @@ void draw_alien(int x, int y, int angle, int row) {
   glTranslatef(to_gl_x(static_cast<float>(x)), to_gl_y(static_cast<float>(y)), ALIEN_Z);
   glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
   glBegin(GL_TRIANGLES);
-  glVertex3f(-1.0f, 1.0f, 0.0f);
-  glVertex3f(1.0f, 1.0f, 0.0f);
-  glVertex3f(0.0f, -1.0f, 0.0f);
-  glVertex3f(0.0f, 1.0f, 0.0f);
-  glVertex3f(-1.0f, -1.0f, 0.0f);
-  glVertex3f(1.0f, -1.0f, 0.0f);
+  for (const auto& triangle : ALIEN_TRIANGLES)
+    for (const Point2 corner : triangle) glVertex3f(corner.x, corner.y, 0.0f);
   glEnd();
   glColor3ub(255, 255, 255);
-  glBegin(GL_LINE_STRIP);
-  glVertex3f(-1.0f, 1.0f, 0.0f);
-  glVertex3f(1.0f, 1.0f, 0.0f);
-  glVertex3f(0.0f, -1.0f, 0.0f);
-  glVertex3f(-1.0f, 1.0f, 0.0f);
-  glEnd();
-  glBegin(GL_LINE_STRIP);
-  glVertex3f(0.0f, 1.0f, 0.0f);
-  glVertex3f(-1.0f, -1.0f, 0.0f);
-  glVertex3f(1.0f, -1.0f, 0.0f);
-  glVertex3f(0.0f, 1.0f, 0.0f);
-  glEnd();
+  for (const auto& triangle : ALIEN_TRIANGLES) {
+    glBegin(GL_LINE_STRIP);
+    for (const Point2 corner : triangle) glVertex3f(corner.x, corner.y, 0.0f);
+    glVertex3f(triangle[0].x, triangle[0].y, 0.0f);
+    glEnd();
+  }
   glPopMatrix();
 }
 
 void draw_ship(int x, int y) {
   const float gx = to_gl_x(static_cast<float>(x)), gy = to_gl_y(static_cast<float>(y));
-  glColor3ub(0, 200, 200);
+  glColor3ub(SHIP_COLOUR.red, SHIP_COLOUR.green, SHIP_COLOUR.blue);
   glBegin(GL_TRIANGLES);
   glVertex3f(gx, gy + SHIP_HALF, 0.0f);
   glVertex3f(gx - SHIP_HALF, gy, 0.0f);

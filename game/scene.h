@@ -17,6 +17,21 @@ struct RowColour {
 inline constexpr RowColour ROW_COLOURS[ALIEN_ROWS] = {
     {255, 255, 0}, {255, 200, 20}, {255, 150, 40}, {255, 100, 60}, {255, 50, 80}, {255, 0, 100}};
 
+// An alien's two triangles, in GL units about its centre (y up): the one
+// pointing down, then the one pointing up. Each is filled in its row colour
+// and outlined in white. The icon generator draws the same shapes.
+struct Point2 {
+  float x, y;
+};
+inline constexpr Point2 ALIEN_TRIANGLES[2][3] = {{{-1.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -1.0f}},
+                                                 {{0.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}}};
+
+// The ship: a triangle in this colour, outlined in white, its apex SHIP_HALF
+// GL units (6 game units) above the middle of its base, which is 2 x
+// SHIP_HALF wide.
+inline constexpr RowColour SHIP_COLOUR = {0, 200, 200};
+inline constexpr float SHIP_HALF = 1.05f;
+
 inline constexpr int STAR_COUNT = 100;
 inline constexpr int GROUND_THICKNESS = 5;
 inline constexpr int TITLE_LINES = 7;

@@ -1,8 +1,8 @@
 // The window, GL-context, message-loop and message-box side of the platform
-// layer. The portable program (app/, render/) reaches the windowing system only
-// through these calls; every step that the program reports on its own failure
-// is a call of its own, so a backend can make each one fail (the test backend
-// does so on request).
+// layer. The portable program (app/, render/, ui/) reaches the windowing
+// system only through these calls; every step that the program reports on its
+// own failure is a call of its own, so a backend can make each one fail (the
+// test backend does so on request).
 //
 // Backends: platform/sdl (the game on Linux), platform/test (unit tests: records
 // every call and can fail any step).
@@ -21,6 +21,18 @@ using WindowHandle = NativeWindow*;
 using DeviceContext = NativeDeviceContext*;
 using RenderContext = NativeRenderContext*;
 
+// ---- The display ------------------------------------------------------------
+
+// Called first by the program entry, before the start question: connects to
+// the windowing system that the window and the message boxes appear on. False
+// when there is none (no display to show a window on); last_error() says why.
+bool open_display();
+
+// The platform's own reason for the last call that failed (message_box,
+// open_display, change_display_mode, ...), for a report on standard error.
+// Never null; empty when the platform gave none.
+const char* last_error();
+
 // ---- Message boxes (no owner window) ------------------------------------
 
 enum class MessageBoxButtons { ok, yes_no };
@@ -28,8 +40,10 @@ enum class MessageBoxIcon { none, question, warning, error, information };
 enum class MessageBoxAnswer { ok, yes, no, failed };
 
 // Called by the program entry (the start question), the window set-up and
-// teardown (failure reports) and start_music (music errors). Blocks until the
-// user answers.
+// teardown (failure reports) and start_music (music errors), through
+// show_message (ui/user_message.h). Blocks until the user answers; a box closed
+// without a button answers as Escape does (No, or OK). `failed` when the box
+// could not be shown at all.
 MessageBoxAnswer message_box(const char* text, const char* caption,
                              MessageBoxButtons buttons, MessageBoxIcon icon);
 
@@ -40,12 +54,19 @@ MessageBoxAnswer message_box(const char* text, const char* caption,
 //   create       -
 //   size         lparam: client width in the low 16 bits, height in the high 16
 //   activate     wparam: high 16 bits non-zero when the window is minimized
-//   key_down/up  wparam: Windows virtual-key code (platform/virtual_keys.h)
+//   key_down/up  wparam: Windows virtual-key code (platform/virtual_keys.h);
+//                lparam: KEY_ALT_DOWN while Alt is held
 //   sys_key_down/up  as key_down/up, for Alt combinations and F10
-//   close        -
+//   set_focus, kill_focus  the window gained or lost the keyboard focus
+//   close        also a request from outside to end the program (SIGTERM,
+//                SIGINT), so that it ends through the normal teardown
 //   sys_command  wparam: a SystemCommand value
 //   timer        wparam: the timer id
-enum class WindowMessage { create, size, activate, key_down, key_up, sys_key_down, sys_key_up, close, sys_command, timer };
+enum class WindowMessage {
+  create, size, activate, key_down, key_up, sys_key_down, sys_key_up, set_focus, kill_focus, close, sys_command, timer
+};
+
+inline constexpr std::intptr_t KEY_ALT_DOWN = std::intptr_t{1} << 29;
 
 enum class SystemCommand : std::uintptr_t { screen_save = 0xF140, monitor_power = 0xF170, close = 0xF060, other = 0 };
 
@@ -71,9 +92,10 @@ void dispatch_message(const Message& message);
 // returns false with this code.
 void post_quit_message(int exit_code);
 
-// Called by the window procedure for every message it does not handle itself.
-// Turns Alt+F4 (a sys_key_down of F4 with Alt) into a close message and lets
-// the system handle system commands.
+// Called by the window procedure for every message it does not handle itself:
+// the system's default handling, in which Alt+F4 (a sys_key_down of F4 with
+// KEY_ALT_DOWN) leads to a close message (platform/default_handling.h for
+// systems that do not do so themselves).
 std::intptr_t default_window_proc(WindowHandle window, WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam);
 
 // Called by the window procedure: a one-shot frame timer that delivers one
@@ -92,9 +114,14 @@ bool register_window_class(InstanceHandle instance, WindowProc procedure);
 bool unregister_window_class(InstanceHandle instance);
 
 // Switches the display to width x height at `bits` bits per pixel (full
-// screen). False when the display has no such mode.
+// screen) and checks that the display really shows that mode afterwards.
+// False when the display has no such mode, the system refuses the switch, or
+// the switch gives another mode (which is then undone). Called by the window
+// set-up before the window exists, and by the window procedure when the
+// full-screen window gets the focus back.
 bool change_display_mode(int width, int height, int bits);
-// Back to the desktop's own mode.
+// Back to the desktop's own mode. Called by the teardown, and by the window
+// procedure when the full-screen window loses the focus.
 void restore_display_mode();
 void show_cursor(bool visible);
 
@@ -124,6 +151,10 @@ bool delete_render_context(RenderContext render_context);
 // Shows the window, brings it to the front and gives it the keyboard focus.
 // The window procedure receives `size` with the client size.
 void show_window(WindowHandle window);
+
+// Minimizes the window (to the task bar). Called by the window procedure when
+// the full-screen window loses the focus.
+void minimize_window(WindowHandle window);
 
 // Called once per frame by the window procedure.
 bool swap_buffers(DeviceContext context);

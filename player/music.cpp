@@ -6,6 +6,7 @@
 
 #include "player/music_player.h"
 #include "song/song_module.h"
+#include "ui/user_message.h"
 
 // The embedded song module, writable: loading converts it in place.
 extern unsigned char zorvanth_song[];
@@ -17,7 +18,7 @@ SongModule* song_module = nullptr;
 MusicPlayer* music_player = nullptr;
 
 void report(const char* text) {
-  platform::message_box(text, "ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::none);
+  show_message(text, "ERROR", platform::MessageBoxButtons::ok, platform::MessageBoxIcon::none);
 }
 
 }  // namespace

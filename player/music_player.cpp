@@ -34,7 +34,7 @@ MusicPlayer::~MusicPlayer() {
   output = nullptr;
 }
 
-int MusicPlayer::start() {
+int MusicPlayer::open_output() {
   const int loaded = module->load();
   if (loaded != 0) return loaded;
   if (output == nullptr) return 3;
@@ -43,6 +43,12 @@ int MusicPlayer::start() {
   output->set_pan(1, PAN_RIGHT);
   output->set_pan(2, PAN_RIGHT);
   output->set_pan(3, PAN_LEFT);
+  return 0;
+}
+
+int MusicPlayer::start() {
+  const int opened = open_output();
+  if (opened != 0) return opened;
   timer_event = platform::create_event(false);
   if (timer_event == nullptr) return 3;
   timer_id = platform::start_periodic_timer(TIMER_PERIOD_MS, timer_event);

@@ -70,6 +70,12 @@ class MusicPlayer : public WorkerThread {
   // output object, or the timer event or the timer cannot be created.
   int start();
 
+  // Called by start, and by the offline renderer, which then runs tick() and
+  // the output's render_tick() itself on its own thread, with no timer:
+  // loads the module again, opens the sound output in four voices and pans
+  // channels 0 and 3 left, 1 and 2 right. Returns 0 done, else start's code.
+  int open_output();
+
   // Ends the thread, kills the timer, closes the output. Returns 0; safe to
   // call again.
   int stop();

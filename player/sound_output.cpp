@@ -174,26 +174,54 @@ bool SoundOutput::set_overlay(std::int16_t voice, const std::uint8_t* data, std:
   return true;
 }
 
-// The mix: each side's running value is (its previous value + this frame's
-// voice values) / voice_count, restarted from 0 at every block.
 bool SoundOutput::render_tick() {
-  if (voices == nullptr || mix_buffer == nullptr) return true;
-  std::int32_t a = 0, b = 0;
-  std::uint8_t* out = mix_buffer;
-  for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
-    for (std::int16_t v = 0; v < voice_count; ++v) {
-      std::uint8_t left_out, right_out;
-      voices[v].render(left_out, right_out);
-      a += left_out - 128;
-      b += right_out - 128;
-    }
-    a /= voice_count;
-    b /= voice_count;
-    *out++ = static_cast<std::uint8_t>(a + 128);
-    if (stereo != 0) *out++ = static_cast<std::uint8_t>(b + 128);
-  }
-  write_block(mix_buffer, stereo != 0 ? MIX_BUFFER_BYTES : BLOCK_FRAMES);
+  const std::uint32_t bytes = mix_block();
+  if (bytes != 0) write_block(mix_buffer, bytes);
   return true;
+}
+
+namespace {
+
+// The one-pole pass over a block's side sums. `divide` is the division by
+// the voice count, truncating toward zero; the game's four voices get a
+// division by a constant, which the compiler turns into shifts.
+template <typename Divide>
+void one_pole(const std::int32_t* left, const std::int32_t* right, bool stereo, std::uint8_t* out, Divide divide) {
+  std::int32_t a = 0, b = 0;
+  if (!stereo) {
+    for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
+      a = divide(a + left[frame]);
+      out[frame] = static_cast<std::uint8_t>(a + SILENCE);
+    }
+    return;
+  }
+  for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
+    a = divide(a + left[frame]);
+    b = divide(b + right[frame]);
+    out[2 * frame] = static_cast<std::uint8_t>(a + SILENCE);
+    out[2 * frame + 1] = static_cast<std::uint8_t>(b + SILENCE);
+  }
+}
+
+}  // namespace
+
+// Each voice adds a whole block to its side's sums in runs of frames
+// (Voice::mix); then the one-pole pass runs over each side's sums.
+std::uint32_t SoundOutput::mix_block() {
+  if (voices == nullptr || mix_buffer == nullptr) return 0;
+  std::int32_t* left = side_sums_[0];
+  std::int32_t* right = side_sums_[1];
+  std::fill(left, left + BLOCK_FRAMES, 0);
+  std::fill(right, right + BLOCK_FRAMES, 0);
+  for (std::int16_t v = 0; v < voice_count; ++v) voices[v].mix(voices[v].left != 0 ? left : right, BLOCK_FRAMES);
+  const bool two_sides = stereo != 0;
+  if (voice_count == 4) {
+    one_pole(left, right, two_sides, mix_buffer, [](std::int32_t x) { return x / 4; });
+  } else {
+    const std::int32_t count = voice_count;
+    one_pole(left, right, two_sides, mix_buffer, [count](std::int32_t x) { return x / count; });
+  }
+  return two_sides ? MIX_BUFFER_BYTES : BLOCK_FRAMES;
 }
 
 void SoundOutput::write_block(const std::uint8_t* bytes, std::uint32_t count) {

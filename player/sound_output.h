@@ -49,9 +49,17 @@ class SoundOutput {
   bool set_volume(std::int16_t voice, std::int32_t volume);
   bool set_overlay(std::int16_t voice, const std::uint8_t* data, std::uint16_t start, std::uint16_t length);
 
-  // Called by MusicPlayer::run_step once per tick: mixes one block and writes
-  // it into the stream, waiting for room first.
+  // Called by MusicPlayer::run_step once per tick, and by the offline
+  // renderer for each of its steps: mixes one block and writes it into the
+  // stream, waiting for room first.
   bool render_tick();
+
+  // Called by render_tick, and by the replayer benchmark: mixes the next
+  // block of BLOCK_FRAMES frames into mix_buffer and returns its size in
+  // bytes (two a frame in stereo, one in mono); 0 while the output is not
+  // open. Each side's value is (its previous value + this frame's voice
+  // values) / voice_count, restarted from 0 at every block.
+  std::uint32_t mix_block();
 
   // Called by render_tick: waits, in 10 ms steps, until the ring has room for
   // `count` bytes at write_offset, then copies them in. Drops the block when
@@ -77,4 +85,9 @@ class SoundOutput {
 
  private:
   Voice* voice_at(std::int16_t voice);
+
+  // mix_block's working space: the sum of each side's voice values per
+  // frame (left or mono, then right). Part of the object, so mixing
+  // allocates nothing.
+  std::int32_t side_sums_[2][BLOCK_FRAMES] = {};
 };

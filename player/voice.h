@@ -1,7 +1,7 @@
 // One software voice of the sound output: plays an 8-bit waveform or sample
 // (unsigned, 128 = silence) at its own rate and volume on the left or the
-// right, one output sample at a time. SoundOutput owns the voices and sets
-// their fields; the sequencer and the synthesis drive them through it.
+// right. SoundOutput owns the voices and sets their fields; the sequencer and
+// the synthesis drive them through it.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,14 @@ struct Voice {
   // are read from `overlay` instead of `data` (length 0: no overlay).
   void set_overlay(const std::uint8_t* overlay, std::uint16_t start, std::uint16_t length);
 
-  // Called by SoundOutput::render_tick once per output frame. Writes the
-  // voice's sample to its side and 128 to the other, then advances at most
-  // one source sample.
-  void render(std::uint8_t& left_out, std::uint8_t& right_out);
+  // Called by SoundOutput::render_tick for each voice once per block, with
+  // the sums of the voice's side: adds the voice's next `frames` output
+  // values to sums[0 .. frames - 1], each the sample's distance from 128
+  // scaled by the volume ((sample - 128) x volume >> 6), and 0 while it is
+  // silent. Per output frame the voice advances at most one source sample:
+  // `phase` grows by 1.0, and when it reaches `step` it drops by `step` and
+  // `position` moves on, wrapping into the loop or ending the voice.
+  void mix(std::int32_t* sums, int frames);
 
   const std::uint8_t* data = nullptr;
   const std::uint8_t* overlay = nullptr;

@@ -3,11 +3,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/main_window.h"
-#include "game/game.h"
 #include "render/texture.h"
 
 platform::SwapIntervalFn swap_interval_fn = nullptr;
+int requested_width = 0;
+int requested_height = 0;
 
 namespace {
 
@@ -28,7 +28,7 @@ void set_projection(int width, int height) {
   glLoadIdentity();
 }
 
-bool setup_gl_state() {
+bool setup_gl_state(const Scene& scene) {
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
@@ -43,7 +43,7 @@ bool setup_gl_state() {
   glGenTextures(2, texture_names);
   load_bitmap_texture(BITMAP_SPOT, TEXTURE_SPOT);
   load_bitmap_texture(BITMAP_FONT, TEXTURE_FONT);
-  scene_init();
+  scene.init();
   return true;
 }
 
@@ -53,13 +53,13 @@ void set_swap_interval(bool on) {
   if (swap_interval_fn != nullptr) swap_interval_fn(on ? 1 : 0);
 }
 
-bool render_frame() {
+bool render_frame(const Scene& scene) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  prepare_scene();
+  prepare_scene(scene);
   return true;
 }
 
-void prepare_scene() {
+void prepare_scene(const Scene& scene) {
   glLoadIdentity();
   glDisable(GL_LIGHTING);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -67,8 +67,8 @@ void prepare_scene() {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
   place_camera();
-  game_frame();
-  draw_stars();
+  scene.frame();
+  scene.last();
 }
 
 void place_camera() { gluLookAt(0.0, 0.0, 59.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0); }

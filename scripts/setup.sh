@@ -11,10 +11,15 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   # unit tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libosmesa6-dev clang libclang-rt-14-dev libbenchmark-dev
+  # the replayer's figures (bench/replayer_figures.sh): Callgrind, peak memory
+  valgrind time
   # end-to-end tests: X server, XTEST input, screenshots, sound server
   python3 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
   # the X core fonts that the message boxes draw their text with
   xfonts-base
+  # installing and packaging: the icon generator's PNG output, manual pages
+  # from --help, the Debian package and the checks of what is installed
+  libpng-dev help2man man-db dpkg-dev file desktop-file-utils appstream lintian
   # the Windows build: mingw-w64 cross compiler, GoogleTest's sources, Wine
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   googletest wine wine64

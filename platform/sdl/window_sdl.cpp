@@ -2,17 +2,23 @@
 //
 // SDL has no window class, device context or separate pixel-format steps:
 // those steps succeed here. The full-screen mode change is a real change of
-// the display mode to an exact 800 x 600 mode at 32 bits; a display without
-// one refuses it. Screensaver and monitor power-off are kept off by SDL itself
-// while its video subsystem runs, which is this backend's way of swallowing
-// those requests.
+// the display mode to an exact 800 x 600 mode at 32 bits, checked afterwards;
+// SDL changes the mode only for a window shown full screen, so the change
+// makes the program's window (which create_window then takes over). SIGINT
+// and SIGTERM reach the program as SDL_QUIT (SDL's own signal handlers), that
+// is as a close message. Screensaver and monitor power-off are kept off by
+// SDL itself while its video subsystem runs, which is this backend's way of
+// swallowing those requests.
 #include <sys/resource.h>
 
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
+#include <string>
 
+#include "platform/default_handling.h"
 #include "platform/sdl/key_map.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -20,13 +26,15 @@
 namespace platform {
 namespace {
 
-// Windows packs "Alt is down" into bit 29 of a key message's lparam.
-constexpr std::intptr_t ALT_DOWN_BIT = std::intptr_t{1} << 29;
 constexpr std::uintptr_t MINIMIZED_FLAG = std::uintptr_t{1} << 16;
 
 struct SdlState {
   WindowProc procedure = nullptr;
+  bool display_open = false;
   bool video_ready = false;
+  // The window made by the full-screen mode change, before create_window
+  // takes it over.
+  bool window_premade = false;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::deque<Message> queue;
@@ -37,6 +45,7 @@ struct SdlState {
   unsigned timer_id = 0;
   bool fullscreen_mode = false;
   SDL_DisplayMode mode{};
+  std::string error;
 };
 
 SdlState state;
@@ -46,6 +55,74 @@ std::atomic<bool> timer_pending{false};
 int instance_marker;
 
 WindowHandle as_handle(SDL_Window* window) { return reinterpret_cast<WindowHandle>(window); }
+
+// Keeps the reason for last_error(); returns false for the caller's convenience.
+bool fail(std::string reason) {
+  state.error = std::move(reason);
+  return false;
+}
+
+bool fail_with_sdl_error(const char* what) { return fail(std::string(what) + ": " + SDL_GetError()); }
+
+bool is_set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL's video drivers that can show a window to a player, in SDL's own order:
+// not its offscreen and dummy drivers, which it would otherwise fall back on
+// without a display, and not Wayland outside a Wayland session (its probe
+// only makes libwayland complain on stderr).
+std::string display_drivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (name == nullptr || SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+        SDL_strcasecmp(name, "evdev") == 0)
+      continue;
+    if (SDL_strcasecmp(name, "wayland") == 0 && !is_set("WAYLAND_DISPLAY")) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+// Why there is no display, in the user's terms, with SDL's own reason.
+std::string no_display_reason() {
+  std::string reason;
+  if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
+    reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  else if (is_set("DISPLAY"))
+    reason = std::string("cannot connect to the X display \"") + std::getenv("DISPLAY") + "\"";
+  else
+    reason = std::string("cannot connect to the Wayland display \"") + std::getenv("WAYLAND_DISPLAY") + "\"";
+  return reason + " (SDL: " + SDL_GetError() + ")";
+}
+
+// The program's window, hidden: an OpenGL window with an RGBA, double-buffered
+// visual of 8 bits per colour and 16 depth bits, at (0, 0).
+SDL_Window* make_window(const char* title, int width, int height, bool fullscreen) {
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
+  return SDL_CreateWindow(title, 0, 0, width, height, flags);
+}
+
+// Whether the display that shows the window is in the full-screen mode now.
+bool shows_mode(SDL_Window* window, const SDL_DisplayMode& mode) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_DisplayMode current;
+  SDL_Rect bounds;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+    return false;
+  return current.w == mode.w && current.h == mode.h && bounds.w == mode.w && bounds.h == mode.h &&
+         SDL_BYTESPERPIXEL(current.format) == SDL_BYTESPERPIXEL(mode.format);
+}
 
 void post(WindowMessage message, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) {
   state.queue.push_back(Message{as_handle(state.window), message, wparam, lparam});
@@ -71,7 +148,7 @@ void translate_key(const SDL_KeyboardEvent& key, bool down) {
   if (code == 0) return;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool system_key = alt || code == vk::F10 || code == vk::MENU;
-  const std::intptr_t lparam = alt ? ALT_DOWN_BIT : 0;
+  const std::intptr_t lparam = alt ? KEY_ALT_DOWN : 0;
   if (system_key)
     post(down ? WindowMessage::sys_key_down : WindowMessage::sys_key_up, static_cast<std::uintptr_t>(code), lparam);
   else
@@ -92,8 +169,6 @@ void translate(const SDL_Event& event) {
       translate_key(event.key, true);
       break;
     case SDL_KEYUP:
-      // SDL also releases every held key when the window loses the focus;
-      // those releases are kept, so no key stays "held" behind the user's back.
       translate_key(event.key, false);
       break;
     case SDL_WINDOWEVENT:
@@ -105,8 +180,14 @@ void translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED: post(WindowMessage::activate, MINIMIZED_FLAG); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: post(WindowMessage::activate, activation(true)); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: post(WindowMessage::activate, activation(false)); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          post(WindowMessage::activate, activation(true));
+          post(WindowMessage::set_focus);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          post(WindowMessage::activate, activation(false));
+          post(WindowMessage::kill_focus);
+          break;
         default: break;
       }
       break;
@@ -116,6 +197,20 @@ void translate(const SDL_Event& event) {
 }
 
 }  // namespace
+
+bool open_display() {
+  if (state.display_open) return true;
+  // Full-screen focus loss is handled by the window procedure, not by SDL.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A normal-priority hint: SDL_VIDEODRIVER in the environment still wins.
+  const std::string drivers = display_drivers();
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(no_display_reason());
+  state.display_open = true;
+  return true;
+}
+
+const char* last_error() { return state.error.c_str(); }
 
 MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxButtons buttons, MessageBoxIcon icon) {
   Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -140,12 +235,16 @@ MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxBu
   data.numbuttons = buttons == MessageBoxButtons::yes_no ? 2 : 1;
   data.buttons = buttons == MessageBoxButtons::yes_no ? yes_no : ok;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return MessageBoxAnswer::failed;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    fail(SDL_GetError());
+    return MessageBoxAnswer::failed;
+  }
   switch (pressed) {
     case YES: return MessageBoxAnswer::yes;
     case NO: return MessageBoxAnswer::no;
     case OK: return MessageBoxAnswer::ok;
-    default: return MessageBoxAnswer::failed;  // closed without a button
+    default:  // closed without a button: as Escape
+      return buttons == MessageBoxButtons::yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
   }
 }
 
@@ -178,12 +277,9 @@ void post_quit_message(int exit_code) {
   state.quit_code = exit_code;
 }
 
-std::intptr_t default_window_proc(WindowHandle, WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == WindowMessage::sys_key_down && wparam == static_cast<std::uintptr_t>(vk::F4) &&
-      (lparam & ALT_DOWN_BIT) != 0)
-    post(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::close));
-  else if (message == WindowMessage::sys_command && static_cast<SystemCommand>(wparam) == SystemCommand::close)
-    post(WindowMessage::close);
+std::intptr_t default_window_proc(WindowHandle window, WindowMessage message, std::uintptr_t wparam,
+                                  std::intptr_t lparam) {
+  if (const auto next = default_follow_up(Message{window, message, wparam, lparam})) state.queue.push_back(*next);
   return 0;
 }
 
@@ -203,13 +299,14 @@ void kill_timer(WindowHandle, unsigned id) {
 InstanceHandle module_handle() { return reinterpret_cast<InstanceHandle>(&instance_marker); }
 
 bool register_window_class(InstanceHandle, WindowProc procedure) {
-  if (state.video_ready) return false;  // registered already
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+  if (state.video_ready) return fail("the window class is registered already");
+  if (!state.display_open) return fail("no display is open");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+    return fail_with_sdl_error("SDL_InitSubSystem");
   state.timer_event_type = SDL_RegisterEvents(1);
   if (state.timer_event_type == static_cast<Uint32>(-1)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
-    return false;
+    return fail("SDL has no user event left for the frame timer");
   }
   state.procedure = procedure;
   state.video_ready = true;
@@ -217,7 +314,12 @@ bool register_window_class(InstanceHandle, WindowProc procedure) {
 }
 
 bool unregister_window_class(InstanceHandle) {
-  if (!state.video_ready) return false;
+  if (!state.video_ready) return fail("the window class is not registered");
+  if (state.window != nullptr) {  // made by a mode change that no window creation followed
+    SDL_DestroyWindow(state.window);
+    state.window = nullptr;
+    state.window_premade = false;
+  }
   if (state.timer != 0) SDL_RemoveTimer(state.timer);
   state.timer = 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
@@ -227,18 +329,45 @@ bool unregister_window_class(InstanceHandle) {
 }
 
 bool change_display_mode(int width, int height, int bits) {
-  if (!state.video_ready) return false;
+  if (!state.video_ready) return fail("the window class is not registered");
+  SDL_DisplayMode mode{};
+  bool found = false;
   const int count = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-    if (mode.w == width && mode.h == height && static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8 == bits) {
-      state.mode = mode;
-      state.fullscreen_mode = true;
-      return true;
-    }
+  for (int i = 0; i < count && !found; ++i)
+    found = SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height &&
+            static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8 == bits;
+  if (!found)
+    return fail("the display has no " + std::to_string(width) + " x " + std::to_string(height) + " mode at " +
+                std::to_string(bits) + " bits");
+
+  // Again after a focus loss: the window exists and is switched back.
+  const bool making = state.window == nullptr;
+  if (making) {
+    state.window = make_window("", width, height, true);
+    if (state.window == nullptr) return fail_with_sdl_error("SDL_CreateWindow");
+    state.window_premade = true;
   }
-  return false;
+  bool switched = SDL_SetWindowDisplayMode(state.window, &mode) == 0;
+  if (switched && making)
+    SDL_ShowWindow(state.window);  // a full-screen window switches the mode as it is shown
+  else if (switched)
+    switched = SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN) == 0;
+  if (switched && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(state.window);
+  if (!switched || !shows_mode(state.window, mode)) {
+    std::string reason = switched ? std::string("the display did not change to ") + std::to_string(width) + " x " +
+                                        std::to_string(height)
+                                  : std::string("SDL refused the mode: ") + SDL_GetError();
+    SDL_SetWindowFullscreen(state.window, 0);
+    if (making) {
+      SDL_DestroyWindow(state.window);
+      state.window = nullptr;
+      state.window_premade = false;
+    }
+    return fail(std::move(reason));
+  }
+  state.mode = mode;
+  state.fullscreen_mode = true;
+  return true;
 }
 
 void restore_display_mode() {
@@ -249,24 +378,26 @@ void restore_display_mode() {
 void show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 WindowHandle create_window(InstanceHandle, const char* title, int width, int height, bool fullscreen) {
-  if (!state.video_ready) return nullptr;
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
-  SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-  if (window == nullptr) return nullptr;
-  if (fullscreen && state.fullscreen_mode && SDL_SetWindowDisplayMode(window, &state.mode) != 0) {
-    SDL_DestroyWindow(window);
+  if (!state.video_ready) {
+    fail("the window class is not registered");
     return nullptr;
   }
-  state.window = window;
-  if (state.procedure != nullptr) state.procedure(as_handle(window), WindowMessage::create, 0, 0);
-  return as_handle(window);
+  if (state.window_premade && fullscreen) {
+    SDL_SetWindowTitle(state.window, title);  // the window of the full-screen mode change
+  } else {
+    if (state.window != nullptr) {
+      fail("the window exists already");
+      return nullptr;
+    }
+    state.window = make_window(title, width, height, fullscreen);
+    if (state.window == nullptr) {
+      fail_with_sdl_error("SDL_CreateWindow");
+      return nullptr;
+    }
+  }
+  state.window_premade = false;
+  if (state.procedure != nullptr) state.procedure(as_handle(state.window), WindowMessage::create, 0, 0);
+  return as_handle(state.window);
 }
 
 bool destroy_window(WindowHandle window) {
@@ -321,6 +452,10 @@ void show_window(WindowHandle window) {
   SDL_GL_GetDrawableSize(sdl_window, &width, &height);
   if (state.procedure != nullptr)
     state.procedure(window, WindowMessage::size, 0, (std::intptr_t{height} << 16) | (width & 0xFFFF));
+}
+
+void minimize_window(WindowHandle window) {
+  if (window != nullptr) SDL_MinimizeWindow(reinterpret_cast<SDL_Window*>(window));
 }
 
 bool swap_buffers(DeviceContext context) {

@@ -33,7 +33,8 @@ const std::vector<MessageBoxRecord>& message_boxes();
 void fail(std::string_view step);
 
 // Answers for yes/no message boxes, in order; without one, a yes/no box is
-// answered yes. OK boxes are answered ok.
+// answered yes. OK boxes are answered ok. The answer `failed` makes that one
+// box fail as a box that cannot be shown (fail("message_box") fails them all).
 void answer(MessageBoxAnswer answer);
 
 // Appends a message to the queue that get_message returns. Once the queue is

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/default_handling.h"
 #include "platform/test/gl_context.h"
 #include "platform/test/recorder.h"
 #include "platform/test/test_backend.h"
-#include "platform/virtual_keys.h"
 
 namespace platform {
 namespace {
@@ -26,6 +26,7 @@ struct TestState {
   int swaps = 0;
   bool mode_changed = false;
   bool cursor = true;
+  std::string error;
   test::GlContext* context = nullptr;
 };
 
@@ -33,7 +34,13 @@ TestState state;
 int instance_marker, window_marker, device_marker;
 
 using test::record;
-using test::step;
+
+// A step that fails on request; the failure is what last_error() reports.
+bool step(const std::string& name) {
+  if (test::step(name)) return true;
+  state.error = "the test backend's step " + name + " was made to fail";
+  return false;
+}
 
 WindowHandle the_window() { return reinterpret_cast<WindowHandle>(&window_marker); }
 
@@ -66,6 +73,10 @@ bool cursor_visible() { return state.cursor; }
 
 }  // namespace test
 
+bool open_display() { return step("open_display"); }
+
+const char* last_error() { return state.error.c_str(); }
+
 MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxButtons buttons, MessageBoxIcon icon) {
   state.boxes.push_back(test::MessageBoxRecord{text, caption, buttons, icon});
   if (!step("message_box")) return MessageBoxAnswer::failed;
@@ -73,6 +84,7 @@ MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxBu
   if (state.answers.empty()) return MessageBoxAnswer::yes;
   const auto answer = state.answers.front();
   state.answers.pop_front();
+  if (answer == MessageBoxAnswer::failed) state.error = "the test backend was told this box cannot be shown";
   return answer;
 }
 
@@ -97,13 +109,10 @@ void post_quit_message(int exit_code) {
   state.quit_code = exit_code;
 }
 
-std::intptr_t default_window_proc(WindowHandle, WindowMessage message, std::uintptr_t wparam, std::intptr_t lparam) {
+std::intptr_t default_window_proc(WindowHandle window, WindowMessage message, std::uintptr_t wparam,
+                                  std::intptr_t lparam) {
   record("default_window_proc");
-  constexpr std::intptr_t alt_down = std::intptr_t{1} << 29;
-  if (message == WindowMessage::sys_key_down && wparam == static_cast<std::uintptr_t>(vk::F4) && (lparam & alt_down))
-    test::post(WindowMessage::sys_command, static_cast<std::uintptr_t>(SystemCommand::close));
-  else if (message == WindowMessage::sys_command && static_cast<SystemCommand>(wparam) == SystemCommand::close)
-    test::post(WindowMessage::close);
+  if (const auto next = default_follow_up(Message{window, message, wparam, lparam})) state.queue.push_back(*next);
   return 0;
 }
 
@@ -192,6 +201,8 @@ void show_window(WindowHandle window) {
   if (state.procedure != nullptr)
     state.procedure(window, WindowMessage::size, 0, (std::intptr_t{CONTEXT_HEIGHT} << 16) | CONTEXT_WIDTH);
 }
+
+void minimize_window(WindowHandle) { record("minimize_window"); }
 
 bool swap_buffers(DeviceContext) {
   ++state.swaps;

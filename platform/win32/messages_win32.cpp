@@ -3,6 +3,7 @@
 // messages to the program's.
 #include <windows.h>
 
+#include "platform/win32/errors_win32.h"
 #include "platform/win32/window_proc_win32.h"
 #include "platform/window.h"
 
@@ -24,7 +25,8 @@ constexpr Translation TRANSLATIONS[] = {
     {WM_CREATE, WindowMessage::create},         {WM_SIZE, WindowMessage::size},
     {WM_ACTIVATE, WindowMessage::activate},     {WM_KEYDOWN, WindowMessage::key_down},
     {WM_KEYUP, WindowMessage::key_up},          {WM_SYSKEYDOWN, WindowMessage::sys_key_down},
-    {WM_SYSKEYUP, WindowMessage::sys_key_up},   {WM_CLOSE, WindowMessage::close},
+    {WM_SYSKEYUP, WindowMessage::sys_key_up},   {WM_SETFOCUS, WindowMessage::set_focus},
+    {WM_KILLFOCUS, WindowMessage::kill_focus},  {WM_CLOSE, WindowMessage::close},
     {WM_SYSCOMMAND, WindowMessage::sys_command}, {WM_TIMER, WindowMessage::timer},
 };
 
@@ -84,7 +86,10 @@ MessageBoxAnswer message_box(const char* text, const char* caption, MessageBoxBu
       return MessageBoxAnswer::yes;
     case IDNO:
       return MessageBoxAnswer::no;
-    default:
+    case IDCANCEL:  // closed with Escape or the close box, where the box allows it
+      return buttons == MessageBoxButtons::yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
+    default:  // 0 (or, under some systems, -1): the box was not shown
+      win32::fail_with(win32::system_error("MessageBox"));
       return MessageBoxAnswer::failed;
   }
 }

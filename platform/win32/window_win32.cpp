@@ -4,6 +4,9 @@
 // teardown use them. The message side is in messages_win32.cpp.
 #include <windows.h>
 
+#include <string>
+
+#include "platform/win32/errors_win32.h"
 #include "platform/win32/faults.h"
 #include "platform/win32/window_proc_win32.h"
 #include "platform/window.h"
@@ -30,10 +33,46 @@ PIXELFORMATDESCRIPTOR pixel_format_descriptor(const PixelFormatRequest& request)
   return descriptor;
 }
 
+// ChangeDisplaySettings' refusals, as words for last_error().
+std::string display_change_refusal(LONG result) {
+  switch (result) {
+    case DISP_CHANGE_BADMODE:
+      return "the display has no such mode (DISP_CHANGE_BADMODE)";
+    case DISP_CHANGE_FAILED:
+      return "the display driver failed the mode (DISP_CHANGE_FAILED)";
+    case DISP_CHANGE_RESTART:
+      return "the mode needs a restart of the computer (DISP_CHANGE_RESTART)";
+    case DISP_CHANGE_BADFLAGS:
+    case DISP_CHANGE_BADPARAM:
+      return "the system refused the request (DISP_CHANGE_BADPARAM)";
+    case DISP_CHANGE_NOTUPDATED:
+      return "the settings could not be written (DISP_CHANGE_NOTUPDATED)";
+    default:
+      return "ChangeDisplaySettings refused the mode (result " + std::to_string(result) + ")";
+  }
+}
+
 using SwapIntervalExt = BOOL(WINAPI*)(int interval);
 SwapIntervalExt swap_interval_ext = nullptr;
 
 }  // namespace
+
+bool open_display() {
+  if (win32::fail_step("open_display")) return win32::fail_with("no display (test build)");
+  // A window station without WSF_VISIBLE (a service's, for one) shows no
+  // window and no message box to anybody.
+  USEROBJECTFLAGS flags{};
+  HWINSTA station = GetProcessWindowStation();
+  if (station != nullptr && GetUserObjectInformationA(station, UOI_FLAGS, &flags, sizeof flags, nullptr) &&
+      (flags.dwFlags & WSF_VISIBLE) == 0)
+    return win32::fail_with("the program's window station is not interactive: nobody sees its windows");
+  // A window that is never shown: the system can make windows at all (it
+  // cannot when its display driver is missing).
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (probe == nullptr) return win32::fail_with(win32::system_error("the system cannot make a window"));
+  DestroyWindow(probe);
+  return true;
+}
 
 InstanceHandle module_handle() { return reinterpret_cast<InstanceHandle>(GetModuleHandleA(nullptr)); }
 
@@ -56,14 +95,29 @@ bool unregister_window_class(InstanceHandle instance) {
 }
 
 bool change_display_mode(int width, int height, int bits) {
-  if (win32::fail_step("change_display_mode")) return false;
+  if (win32::fail_step("change_display_mode")) return win32::fail_with("the display mode cannot be changed (test build)");
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
   mode.dmPelsWidth = static_cast<DWORD>(width);
   mode.dmPelsHeight = static_cast<DWORD>(height);
   mode.dmBitsPerPel = static_cast<DWORD>(bits);
   mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-  return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+  const LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+  if (result != DISP_CHANGE_SUCCESSFUL) return win32::fail_with(display_change_refusal(result));
+  // The system said yes: check that the display shows the mode now, and undo
+  // a change that gave another.
+  DEVMODEA now{};
+  now.dmSize = sizeof now;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now))
+    return win32::fail_with(win32::system_error("EnumDisplaySettings"));
+  if (now.dmPelsWidth != mode.dmPelsWidth || now.dmPelsHeight != mode.dmPelsHeight ||
+      now.dmBitsPerPel != mode.dmBitsPerPel) {
+    ChangeDisplaySettingsA(nullptr, 0);
+    return win32::fail_with("the display shows " + std::to_string(now.dmPelsWidth) + " x " +
+                            std::to_string(now.dmPelsHeight) + " at " + std::to_string(now.dmBitsPerPel) +
+                            " bits after the change");
+  }
+  return true;
 }
 
 void restore_display_mode() { ChangeDisplaySettingsA(nullptr, 0); }
@@ -132,6 +186,10 @@ void show_window(WindowHandle window) {
   ShowWindow(window_of(window), SW_SHOW);
   SetForegroundWindow(window_of(window));
   SetFocus(window_of(window));
+}
+
+void minimize_window(WindowHandle window) {
+  if (window != nullptr) ShowWindow(window_of(window), SW_MINIMIZE);
 }
 
 bool swap_buffers(DeviceContext context) { return SwapBuffers(dc_of(context)) != 0; }

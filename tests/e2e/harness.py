@@ -3,7 +3,11 @@ request, its own PulseAudio with a null sink), driven by real clicks and XTEST
 keys, observed through screenshots and recorded sound.
 
 Every wait is a condition with a generous time limit, never a fixed sleep, and
-a Session leaves no process behind (use it as a context manager).
+a Session leaves no process behind (use it as a context manager): not when a
+case fails, not when the run is interrupted (Ctrl+C, or CTest's SIGTERM at a
+time-out, end the case through its cleanup), and not when the test process is
+killed outright (every process it starts is killed with it; a Windows game's
+Wine server then ends by itself, its prefix having no program left).
 """
 
 import os
@@ -21,6 +25,24 @@ DEFAULT_TIMEOUT = 20.0
 
 class HarnessError(AssertionError):
     pass
+
+
+def _end_on_signal(number, _frame):
+    # SIGTERM and SIGHUP end the run as Ctrl+C does: as the one exception that
+    # unittest does not catch, so every open Session's cleanup runs on the way out.
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+for _signal in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_signal, _end_on_signal)
+
+
+def _die_with_parent():
+    """Run in each child before it starts: the kernel kills it when the test
+    process dies, even by SIGKILL, when no cleanup can run."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
@@ -108,15 +130,19 @@ def emulator():
 
 class Session:
     """An Xvfb screen (width x height), optionally a PulseAudio server with a
-    null sink named `sink`, and at most one running game.
+    null sink named `sink`, and at most one running game. With
+    core_fonts=False the X server has only its built-in cursor and "fixed"
+    fonts, as X servers without the core font packages (XWayland, minimal
+    systems) do: message boxes cannot be drawn there.
 
     Without a sound server the game reports "Direct-X error" in a box of its
     own. The native game is given SDL's silent driver instead; a Windows game
     has no such driver, so its sessions have a sound server unless the case
     says sound=False."""
 
-    def __init__(self, width=1024, height=768, sound=None, sink="zorvanth_test"):
+    def __init__(self, width=1024, height=768, sound=None, sink="zorvanth_test", core_fonts=True):
         self.width, self.height = width, height
+        self.core_fonts = core_fonts
         self.sound = bool(emulator()) if sound is None else sound
         self.sink = sink
         self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
@@ -147,7 +173,7 @@ class Session:
     def _spawn(self, argv, log_name, **kwargs):
         with open(os.path.join(self.tmp, log_name), "wb") as log:
             process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                       env=self.env, start_new_session=True, **kwargs)
+                                       env=self.env, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
         self.processes.append(process)
         return process
 
@@ -156,8 +182,9 @@ class Session:
         # so cases running at the same time never share a screen.
         read_end, write_end = os.pipe()
         try:
+            fonts = [] if self.core_fonts else ["-fp", "built-ins"]
             xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                                f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset", *fonts],
                                "xvfb.log", pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
@@ -208,6 +235,8 @@ class Session:
         if self.game is not None and self.game.poll() is None:
             self._kill(self.game)
         if "ZORVANTH_WINEPREFIX" in self.env and self.env["ZORVANTH_WINEPREFIX"].startswith(self.tmp):
+            # The session's own Wine server, and with it every Wine process of
+            # its prefix (the desktop, services and a game that is still there).
             env = dict(self.env, WINEPREFIX=self.env["ZORVANTH_WINEPREFIX"])
             subprocess.run(["wineserver", "--kill"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
         for process in reversed(self.processes):
@@ -261,6 +290,12 @@ class Session:
         with open(os.path.join(self.tmp, "zorvanth.log"), "rb") as log:
             return log.read().decode(errors="replace")
 
+    def program_errors(self):
+        """What the game itself wrote to standard error: the whole log, less
+        (under Wine) Wine's own trace lines."""
+        return "".join(line for line in self.game_log().splitlines(keepends=True)
+                       if not re.match(r"^[0-9a-f]{4}:(trace|fixme|err|warn):", line))
+
     def message_box_texts(self):
         """The texts of the message boxes the game has shown so far, in order
         (under Wine only, from its trace of every box it opens)."""
@@ -294,6 +329,14 @@ class Session:
 
     def wait_no_window(self, name, timeout=DEFAULT_TIMEOUT):
         wait_until(lambda: self.find_window(name) is None, timeout, what=f'window "{name}" to close')
+
+    def screen_size(self):
+        """The X screen's current size, as xdpyinfo reports it."""
+        out = self._run(["xdpyinfo"]).stdout.decode(errors="replace")
+        match = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
+        if not match:
+            raise HarnessError("xdpyinfo reports no screen size")
+        return int(match.group(1)), int(match.group(2))
 
     def screenshot(self):
         return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
@@ -374,6 +417,23 @@ class Session:
             return self.message_box_buttons(window)
         except HarnessError:
             return []
+
+    def open_other_window(self, name="other", geometry="200x100+580+20"):
+        """Maps a small window of another X client (xev) and returns it: a
+        window that can take the keyboard focus from the game."""
+        self._spawn(["xev", "-name", name, "-geometry", geometry], f"{name}.log")
+        return self.wait_window(name)
+
+    def focus(self, window):
+        """Gives window the keyboard focus, as a window manager does when the
+        user switches windows. (Focus does not follow the pointer once the game
+        has taken it.)"""
+        self._run(["xdotool", "windowfocus", "--sync", window.wid])
+
+    def taskbar(self, command):
+        """Under Wine: the task bar's view of the game (tests/windows/taskbar.cpp),
+        its exit code."""
+        return self._run([emulator(), os.environ["ZORVANTH_TASKBAR"], command], check=False).returncode
 
     def pointer_to(self, x, y):
         self._run(["xdotool", "mousemove", str(x), str(y)])

@@ -2,7 +2,14 @@
 start, from the Windows game under Wine. Wine cannot be made to refuse these
 steps, so the game's test build (zorvanth-faults.exe) fails the steps named
 in ZORVANTH_FAIL_STEPS; the shipped zorvanth.exe has no such way in. The
-texts are read from Wine's trace of every message box the game opens."""
+texts are read from Wine's trace of every message box the game opens.
+
+Two messages cannot come from the game on any system: "Initialization
+Failed." (the GL set-up has no step that fails) and "No KX module" (the
+embedded song is checked when the build compiles it, and the loader accepts
+it); the offline renderer says the latter for a file that is not a module
+(tests/windows/tools_test.py). The fallback question and "Program Will Now
+Close." come from Xvfb's missing 800 x 600 mode (test_shell)."""
 
 import os
 import unittest
@@ -45,12 +52,12 @@ def faulty(session, steps):
 
 @unittest.skipUnless(os.environ.get("ZORVANTH_EMULATOR"), "the Windows game's test build under Wine")
 class FaultTest(unittest.TestCase):
-    def test_each_failed_opening_step_is_reported_and_ends_with_0(self):
+    def test_each_failed_opening_step_is_reported_and_ends_with_1(self):
         for step, text in OPENING:
             with self.subTest(step=step), Session() as session:
                 faulty(session, [step])
                 session.answer_box("ERROR", 0)
-                self.assertEqual(session.wait_exit(), 0)
+                self.assertEqual(session.wait_exit(), 1, "the window never opened")
                 self.assertEqual(session.message_box_texts()[1:], [text])
                 self.assertIsNone(session.find_window(TITLE))
 

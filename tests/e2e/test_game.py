@@ -20,7 +20,7 @@ from test_shell import running_window
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
-NO = 1
+YES, NO = 0, 1
 
 UNIT_SCALE = 0.175
 FOCAL = 1.0 / math.tan(math.radians(22.5))
@@ -93,6 +93,19 @@ def ship_x_pixels(shot):
     return sum(xs) / len(xs) if xs else None
 
 
+def ship_on_new_frames(session, window, count):
+    """ship_x_pixels on `count` screenshots of the window's client area, each
+    of a newer frame than the one before (a screenshot that differs from the
+    previous one)."""
+    xs, previous = [], None
+    while len(xs) < count:
+        shot = wait_until(lambda: (lambda s: s if previous is None or s.pixels != previous.pixels else None)(
+            session.client_screenshot(window)), what="a new frame")
+        xs.append(ship_x_pixels(shot))
+        previous = shot
+    return xs
+
+
 def explosion_pixels(shot):
     """Yellow pixels among the formation's lower rows, where aliens are orange
     to crimson: only an explosion is yellow there."""
@@ -109,12 +122,13 @@ def save(shot, name):
 
 
 class GameTest(unittest.TestCase):
-    def start(self, session):
+    def start(self, session, answer=NO):
         session.start_game()
-        session.answer_box(START, NO)
+        session.answer_box(START, answer)
         # Its settled 800 x 600 client area (Wine may show another size first).
-        self.window = running_window(session)
-        session.pointer_to(self.window.centre[0], self.window.centre[1])
+        self.window = running_window(session, fullscreen=answer == YES)
+        session.pointer_to(*self.window.centre)
+        return self.window
 
     def shot(self, session):
         """The game's 800 x 600 client area."""
@@ -181,6 +195,57 @@ class GameTest(unittest.TestCase):
                 session.key_up("Escape")
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
+
+    def test_a_key_held_while_the_focus_goes_away_does_not_drive_the_ship_afterwards(self):
+        # As Alt+Tab: the cursor key is held, Alt goes down, another window
+        # takes the focus, and both keys are released there. Windowed, and full
+        # screen on a screen that has the 800 x 600 mode (there the game also
+        # gives the desktop its mode while away, and takes it back).
+        left_edge = window_of(24, 207)[0]
+        for answer, size in ((NO, (1024, 768)), (YES, (800, 600))):
+            with self.subTest(fullscreen=answer == YES), Session(*size) as session:
+                game = self.start(session, answer)
+                other = session.open_other_window()
+                session.focus(game)
+                session.key_down("F1")
+                try:
+                    wait_until(lambda: title_line_6_pixels(self.shot(session)) == 0, what="the game to start")
+                finally:
+                    session.key_up("F1")
+                start_x = wait_until(lambda: ship_x_pixels(self.shot(session)), what="the ship")
+
+                session.key_down("Left")
+                wait_until(lambda: (ship_x_pixels(self.shot(session)) or 800) < start_x - 20,
+                           what="the ship to move left")
+                session.key_down("alt")
+                session.focus(other)
+                session.key_up("Left")
+                session.key_up("alt")
+                if emulator() and answer == YES:
+                    # Windows minimizes the full-screen game that loses the
+                    # focus: no frames until its task-bar button restores it,
+                    # and the first frame then shows where the ship stopped.
+                    wait_until(lambda: session.taskbar("minimized") == 0, what="the game to be minimized")
+                    self.assertEqual(session.taskbar("restore"), 0)
+                    session.focus(game)
+                    stopped = wait_until(lambda: ship_on_new_frames(session, game, 1)[0], what="the ship")
+                else:
+                    # The game sees the focus go: the ship stops where it was.
+                    stopped = wait_until(
+                        lambda: (lambda xs: xs[0] if xs[0] is not None and len(set(xs)) == 1 else None)(
+                            ship_on_new_frames(session, game, 4)), what="the ship to stop")
+                    session.focus(game)
+                # Far from the left edge that a stuck key would drive it to.
+                self.assertGreater(stopped, left_edge + 100)
+
+                after = ship_on_new_frames(session, game, 12)
+                # A bomb's hit slides the ship to the right (and an explosion
+                # may cover it), never to the left.
+                self.assertGreater(sum(x is not None for x in after), len(after) // 2, after)
+                self.assertTrue(all(x is None or x >= stopped for x in after), (stopped, after))
+                session.press("F12")
+                self.assertEqual(session.wait_exit(), 0)
+                self.assertEqual(session.program_errors(), "", "no failure to switch back to full screen")
 
 
 if __name__ == "__main__":

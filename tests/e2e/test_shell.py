@@ -1,8 +1,14 @@
-"""The shell of the real game: start question, window, frames, quitting."""
+"""The shell of the real game: start question, window, frames, quitting,
+full screen, and every way start-up can fail without leaving the user in the
+dark."""
 
+import os
+import signal
+import subprocess
+import time
 import unittest
 
-from harness import Session, emulator, send_close_request, wait_until
+from harness import Session, emulator, game_binary, send_close_request, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -32,15 +38,17 @@ def client_area_changes(session, window):
     return wait_until(changed, timeout=5, what="a redrawn frame")
 
 
-def running_window(session):
+def running_window(session, fullscreen=False):
     """Waits until the game's window has its 800 x 600 client area in place
-    and is drawing frames, so that it takes keys; returns the window."""
+    (a full-screen pop-up has no frame: at the origin) and is drawing frames,
+    so that it takes keys; returns the window."""
     session.wait_window(TITLE)
+    expected = (0, 0, 800, 600) if fullscreen else CLIENT_AREA
 
     def placed():
         # Wine may show the window at another size for a moment.
         window = session.find_window(TITLE)
-        return window if geometry(window) == CLIENT_AREA else None
+        return window if geometry(window) == expected else None
 
     window = wait_until(placed, what="the client area in place")
     client_area_changes(session, window)
@@ -84,8 +92,9 @@ class ShellTest(unittest.TestCase):
             session.wait_window("ERROR")
             self.assertIsNone(session.find_window(TITLE))
             session.answer_box("ERROR", 0)
-            self.assertEqual(session.wait_exit(), 0)
+            self.assertEqual(session.wait_exit(), 0, "the user's own choice")
             self.assertIsNone(session.find_window(TITLE))
+            self.assertEqual(session.screen_size(), (1024, 768))
 
     def test_full_screen_without_the_mode_answered_yes_runs_windowed(self):
         with Session(1024, 768) as session:
@@ -97,6 +106,86 @@ class ShellTest(unittest.TestCase):
             session.press("F12")
             self.assertEqual(session.wait_exit(), 0)
 
+    def test_full_screen_where_the_mode_exists_and_f12_leaves_the_screen_in_its_mode(self):
+        with Session(800, 600) as session:
+            session.start_game()
+            session.answer_box(START, YES)
+            # No fallback question: the switch was made and checked.
+            running_window(session, fullscreen=True)
+            self.assertIsNone(session.find_window("Open GL"))
+            session.pointer_to(400, 300)
+            session.press("F12")
+            self.assertEqual(session.wait_exit(), 0)
+            self.assertEqual(session.screen_size(), (800, 600))
+            self.assertEqual(session.program_errors(), "")
+
+    @unittest.skipIf(emulator(), "Windows has no signals: a program is asked to end by closing its window")
+    def test_sigterm_and_sigint_end_through_the_teardown_with_0(self):
+        for number in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=number.name), Session(800, 600) as session:
+                session.start_game()
+                session.answer_box(START, YES)
+                session.wait_window(TITLE)
+                self.assertTrue(client_area_changes(session))
+                session.game.send_signal(number)
+                # Killed by the signal, the exit code would be negative.
+                self.assertEqual(session.wait_exit(), 0)
+                self.assertIsNone(session.find_window(TITLE))
+                self.assertEqual(session.screen_size(), (800, 600))
+
+    @unittest.skipIf(emulator(), "Windows draws its message boxes with its own fonts")
+    def test_without_core_fonts_the_messages_go_to_stderr_and_the_game_runs_windowed(self):
+        with Session(core_fonts=False) as session:
+            session.start_game()
+            window = session.wait_window(TITLE)
+            self.assertIsNone(session.find_window(START))
+            self.assertEqual((window.x, window.y, window.width, window.height), (0, 0, 800, 600))
+            self.assertTrue(client_area_changes(session))
+            session.pointer_to(400, 300)
+            session.press("F12")
+            self.assertEqual(session.wait_exit(), 0)
+            log = session.game_log()
+            self.assertRegex(log, r"^zorvanth: Start FullScreen\?: Would You Like To Run In Fullscreen Mode\? "
+                                  r"\(no message box: .+\); running in a window\n$")
+
+    @unittest.skipIf(emulator(), "Windows draws its message boxes with its own fonts")
+    def test_without_core_fonts_a_music_error_goes_to_stderr_and_the_game_plays_on(self):
+        with Session(core_fonts=False) as session:
+            session.start_game({"SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:/nonexistent/pulse"})
+            session.wait_window(TITLE)
+            self.assertTrue(client_area_changes(session))
+            wait_until(lambda: "zorvanth: ERROR: Direct-X error (no message box: " in session.game_log(),
+                       what="the music error on standard error")
+            self.assertTrue(client_area_changes(session))
+            session.pointer_to(400, 300)
+            session.press("F12")
+            self.assertEqual(session.wait_exit(), 0)
+
+    def test_without_a_display_one_line_says_why_and_the_exit_code_is_1(self):
+        env = {name: value for name, value in os.environ.items()
+               if name not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
+        env["SDL_AUDIODRIVER"] = "dummy"
+        if emulator():
+            # Wine has no display driver then, and Windows makes no window.
+            cases = {"no display variable": ({}, r"the system cannot make a window \(.+\)"),
+                     "a display nobody serves": ({"DISPLAY": ":4093"}, r"the system cannot make a window \(.+\)")}
+            command, limit = [emulator(), game_binary()], 20
+        else:
+            cases = {"no display variable": ({}, r"neither DISPLAY nor WAYLAND_DISPLAY is set \(SDL: .+\)"),
+                     "a display nobody serves": ({"DISPLAY": ":4093"},
+                                                 r'cannot connect to the X display ":4093" \(SDL: .+\)')}
+            command, limit = [game_binary()], 5
+        for name, (extra, cause) in cases.items():
+            with self.subTest(name):
+                started = time.monotonic()
+                result = subprocess.run(command, env={**env, **extra}, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=limit)
+                self.assertLess(time.monotonic() - started, limit)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, b"")
+                lines = result.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertRegex(lines[0], rf"^zorvanth: no display to open the window on: {cause}$")
 
 if __name__ == "__main__":
     unittest.main()

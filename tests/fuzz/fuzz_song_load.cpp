@@ -1,19 +1,18 @@
 // libFuzzer target: loads arbitrary bytes as a song module and reads every
 // byte the replayer could reach through the module's sections, pointers and
 // accessors. The block is a heap copy of exactly the input's size, so the
-// address sanitizer reports any read outside it. Also checks that a second
-// load changes nothing and that a usable module's dump compiles back to the
-// same bytes.
+// address sanitizer reports any read outside it. Also checks that a refused
+// block stays as it was and that a second load changes nothing. Only the
+// loader runs here, so one input costs microseconds; the song compiler's
+// dump of the same blocks has its own target (fuzz_song_dump.cpp).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "song/format.h"
 #include "song/song_module.h"
-#include "tools/songc/song_text.h"
 
 namespace {
 
@@ -71,13 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[size == 0 ? 1 : size]);
   if (size != 0) std::memcpy(block.get(), input, size);
 
-  std::string text, reason;
-  const bool dumped = dump_song(block.get(), size, text, reason);
-
   SongModule module(block.get(), size);
-  const int result = module.load();
-  if (dumped != (result == 0)) std::abort();  // the dump and the loader judge alike
-  if (result != 0) {
+  if (module.load() != 0) {
     if (size != 0 && std::memcmp(block.get(), input, size) != 0) std::abort();  // refused blocks stay as they were
     return 0;
   }
@@ -85,10 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   const std::vector<std::uint8_t> after_first(block.get(), block.get() + size);
   if (module.load() != 0) std::abort();
   if (std::memcmp(after_first.data(), block.get(), size) != 0) std::abort();
-
-  std::vector<std::uint8_t> again;
-  SongTextError error;
-  if (!compile_song(text, "fuzz.txt", "", again, error)) std::abort();
-  if (again.size() != size || std::memcmp(again.data(), input, size) != 0) std::abort();
   return 0;
 }

@@ -16,13 +16,19 @@ export WINEDEBUG=${ZORVANTH_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;${WINEDLLOVERRIDES:-}"
 export WINEARCH=win64
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# Written last, once the prefix is complete.
+ready=$WINEPREFIX/zorvanth-prefix-ready
+if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    if [ ! -f "$ready" ]; then
       DISPLAY= wine wineboot --init >/dev/null 2>&1 </dev/null
+      # Without a window manager (Xvfb) nothing sends WM_TAKE_FOCUS: let the
+      # X focus itself activate a window, as a click on it does on a desktop.
+      DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 </dev/null
       wineserver --wait
+      touch "$ready"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi

@@ -7,6 +7,7 @@
 
 #include "tools/bitmaps/font_sheet.h"
 #include "tools/bitmaps/spot.h"
+#include "version.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   std::string folder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-bitmaps");
     if (arg == "--help" || arg == "-h") return usage(stdout, 0);
     if (arg == "--font") {
       if (i + 1 >= argc) return usage(stderr, 2);

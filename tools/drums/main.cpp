@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/drums/drum_synth.h"
+#include "version.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return print_version("zorvanth-drums");
   if (argc != 2 || argv[1][0] == '-') {
     std::fputs(USAGE, stderr);
     return 2;

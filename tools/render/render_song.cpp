@@ -1,46 +1,22 @@
 #include "render_song.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 #include "platform/threads/threads.h"
 #include "platform/virtual/virtual_sound.h"
-#include "player/music_player.h"
 #include "song/song_module.h"
 
 namespace render {
 namespace {
 
-// Collects the stream's bytes on the player thread until it has enough, then
-// wakes the renderer. Allocates nothing on the player thread.
-struct Capture {
-  explicit Capture(std::size_t wanted) : bytes(wanted) {}
-
-  static void take(const std::uint8_t* data, std::uint32_t count, void* context) {
-    auto* self = static_cast<Capture*>(context);
-    std::lock_guard lock(self->mutex);
-    const std::size_t room = self->bytes.size() - self->used;
-    const std::size_t part = std::min<std::size_t>(count, room);
-    std::copy(data, data + part, self->bytes.begin() + static_cast<std::ptrdiff_t>(self->used));
-    self->used += part;
-    if (self->used == self->bytes.size()) self->full.notify_all();
-  }
-
-  std::vector<std::uint8_t> bytes;
-  std::size_t used = 0;
-  std::mutex mutex;
-  std::condition_variable full;
-};
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+void put16(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value & 0xFF);
+  out[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+void put32(std::uint8_t* out, std::uint32_t value) {
   put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
+  put16(out + 2, value >> 16);
 }
 
 }  // namespace
@@ -65,42 +41,77 @@ long ticks_for_loops(SongModule& module, int loops) {
   return MAX_TICKS;
 }
 
-std::vector<std::uint8_t> render_bytes(SongModule& module, std::size_t bytes) {
-  if (bytes == 0) return {};
+SongRenderer::SongRenderer(SongModule& module) : player_(&module, nullptr, true) {
+  // The offline renderer runs in virtual time: the output's wait for room in
+  // the stream moves the virtual clock, and with it the device's play
+  // position, instead of sleeping.
   platform::threads::set_virtual_time(true);
-  Capture capture(bytes);
-  platform::virtual_sound::set_write_tap(&Capture::take, &capture);
-  {
-    MusicPlayer player(&module, nullptr, true);
-    if (player.start() == 0) {
-      std::unique_lock lock(capture.mutex);
-      capture.full.wait(lock, [&] { return capture.used == capture.bytes.size(); });
-    }
-    player.stop();
-  }
-  platform::virtual_sound::set_write_tap(nullptr, nullptr);
-  capture.bytes.resize(capture.used);
-  return std::move(capture.bytes);
+  platform::virtual_sound::set_write_tap(&SongRenderer::take, this);
 }
 
-std::vector<std::uint8_t> wav_file(const std::vector<std::uint8_t>& pcm) {
+SongRenderer::~SongRenderer() {
+  platform::virtual_sound::set_write_tap(nullptr, nullptr);
+  player_.stop();
+}
+
+int SongRenderer::open() { return player_.open_output(); }
+
+void SongRenderer::take(const std::uint8_t* bytes, std::uint32_t count, void* context) {
+  auto* self = static_cast<SongRenderer*>(context);
+  const std::uint32_t room = BLOCK_BYTES - self->taken_;
+  if (count > room) self->overflowed_ = true;
+  const std::uint32_t part = std::min(count, room);
+  std::copy(bytes, bytes + part, self->block_.begin() + self->taken_);
+  self->taken_ += part;
+}
+
+const std::uint8_t* SongRenderer::next_block() {
+  taken_ = 0;
+  overflowed_ = false;
+  player_.tick();
+  if (player_.output != nullptr) player_.output->render_tick();
+  return taken_ == BLOCK_BYTES && !overflowed_ ? block_.data() : nullptr;
+}
+
+RenderResult render_stream(SongModule& module, std::uint64_t bytes, const ByteSink& sink) {
+  SongRenderer renderer(module);
+  if (renderer.open() != 0) return RenderResult::cannot_start;
+  for (std::uint64_t done = 0; done < bytes;) {
+    const std::uint8_t* block = renderer.next_block();
+    if (block == nullptr) return RenderResult::stopped_producing;
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK_BYTES, bytes - done));
+    if (!sink(block, part)) return RenderResult::sink_refused;
+    done += part;
+  }
+  return RenderResult::done;
+}
+
+std::vector<std::uint8_t> render_bytes(SongModule& module, std::size_t bytes) {
   std::vector<std::uint8_t> out;
-  out.reserve(44 + pcm.size());
-  const auto size = static_cast<std::uint32_t>(pcm.size());
-  for (char c : {'R', 'I', 'F', 'F'}) out.push_back(static_cast<std::uint8_t>(c));
-  put32(out, 36 + size);
-  for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) out.push_back(static_cast<std::uint8_t>(c));
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, RENDER_CHANNELS);
-  put32(out, RENDER_RATE);
-  put32(out, RENDER_RATE * RENDER_CHANNELS);
-  put16(out, RENDER_CHANNELS);
-  put16(out, 8);
-  for (char c : {'d', 'a', 't', 'a'}) out.push_back(static_cast<std::uint8_t>(c));
-  put32(out, size);
-  out.insert(out.end(), pcm.begin(), pcm.end());
+  out.reserve(bytes);
+  render_stream(module, bytes, [&out](const std::uint8_t* data, std::size_t count) {
+    out.insert(out.end(), data, data + count);
+    return true;
+  });
   return out;
+}
+
+std::array<std::uint8_t, WAV_HEADER_BYTES> wav_header(std::uint32_t data_bytes) {
+  std::array<std::uint8_t, WAV_HEADER_BYTES> header{};
+  std::uint8_t* out = header.data();
+  std::copy_n("RIFF", 4, out);
+  put32(out + 4, 36 + data_bytes);
+  std::copy_n("WAVEfmt ", 8, out + 8);
+  put32(out + 16, 16);
+  put16(out + 20, 1);  // PCM
+  put16(out + 22, RENDER_CHANNELS);
+  put32(out + 24, RENDER_RATE);
+  put32(out + 28, RENDER_RATE * RENDER_CHANNELS);
+  put16(out + 32, RENDER_CHANNELS);
+  put16(out + 34, 8);
+  std::copy_n("data", 4, out + 36);
+  put32(out + 40, data_bytes);
+  return header;
 }
 
 }  // namespace render

@@ -1,19 +1,18 @@
 // zorvanth-songc: compiles song text to a song module, or dumps a module as
 // song text. Exit codes: 0 done, 1 bad input, 2 wrong usage.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/common/file_io.h"
 #include "tools/songc/song_text.h"
+#include "version.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: zorvanth-songc SONG.txt -o SONG.kx\n"
-    "       zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
+    "Usage: zorvanth-songc SONG.txt -o SONG.kx\n"
+    "  or:  zorvanth-songc --dump SONG.kx [-o SONG.txt]\n"
     "\n"
     "Compiles a song written as text into a song module, or prints a module as\n"
     "song text (which compiles back to the same bytes). The text format is\n"
@@ -21,34 +20,24 @@ const char USAGE[] =
     "FILE:LINE: reason, and then no output is written.\n"
     "\n"
     "  -o FILE   where to write the result (required when compiling;\n"
-    "            the dump goes to standard output without it)\n"
+    "            the dump goes to standard output without it, or with -o -)\n"
     "  --dump    read a module and write song text\n"
-    "  --help    this text\n";
+    "  --help    this text\n"
+    "  --version  the version\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zorvanth-songc: " << message << "\n" << USAGE;
   return 2;
 }
 
-// Writes to a temporary file beside the target and renames it over the
-// target, so that a failed run never leaves a half-written output.
-bool write_whole(const std::string& path, const char* bytes, std::size_t count) {
-  const std::string temporary = path + ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes, static_cast<std::streamsize>(count));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+// Writes the whole output through a temporary file beside the target that
+// replaces it only when complete, or to standard output for "-": a failed
+// run never leaves a half-written output. Says why on failure.
+bool write_whole(const std::string& path, const char* bytes, std::size_t count, const char* what) {
+  tool_files::OutputFile out(path);
+  if (out.open() && out.write(bytes, count) && out.commit()) return true;
+  std::cerr << "zorvanth-songc: cannot write the " << what << " to " << out.name() << ": " << out.reason() << "\n";
+  return false;
 }
 
 }  // namespace
@@ -59,6 +48,7 @@ int main(int argc, char** argv) {
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--version") return print_version("zorvanth-songc");
     if (arg == "--help" || arg == "-h") {
       std::cout << USAGE;
       return 0;
@@ -86,31 +76,19 @@ int main(int argc, char** argv) {
       std::cerr << error.message() << "\n";
       return 1;
     }
-    if (!write_whole(output, reinterpret_cast<const char*>(module.data()), module.size())) {
-      std::cerr << output << ": cannot write the module\n";
-      return 1;
-    }
-    return 0;
+    return write_whole(output, reinterpret_cast<const char*>(module.data()), module.size(), "module") ? 0 : 1;
   }
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::cerr << input << ": cannot read the module\n";
+  std::vector<std::uint8_t> module;
+  std::string reason;
+  if (!tool_files::read_whole_file(input, module, reason)) {
+    std::cerr << input << ": cannot read the module: " << reason << "\n";
     return 1;
   }
-  std::vector<std::uint8_t> module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string text, reason;
+  std::string text;
   if (!dump_song(module.data(), module.size(), text, reason)) {
     std::cerr << input << ": not a usable song module: " << reason << "\n";
     return 1;
   }
-  if (output.empty()) {
-    std::cout << text;
-    return std::cout ? 0 : 1;
-  }
-  if (!write_whole(output, text.data(), text.size())) {
-    std::cerr << output << ": cannot write the song text\n";
-    return 1;
-  }
-  return 0;
+  return write_whole(output.empty() ? "-" : output, text.data(), text.size(), "song text") ? 0 : 1;
 }

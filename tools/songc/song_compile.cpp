@@ -10,6 +10,7 @@
 
 #include "song/format.h"
 #include "song/module_check.h"
+#include "tools/common/file_io.h"
 #include "tools/songc/song_fields.h"
 #include "tools/songc/song_text.h"
 #include "tools/songc/table_generators.h"
@@ -558,14 +559,13 @@ bool compile_song(const std::string& text, const std::string& file, const std::s
 
 bool compile_song_file(const std::string& path, std::vector<std::uint8_t>& module, SongTextError& error) {
   module.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = {path, 0, "cannot read the song file"};
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (!tool_files::read_whole_file(path, bytes, reason)) {
+    error = {path, 0, "cannot read the song file: " + reason};
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   const std::size_t slash = path.find_last_of('/');
   const std::string base_dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  return compile_song(text.str(), path, base_dir, module, error);
+  return compile_song(std::string(bytes.begin(), bytes.end()), path, base_dir, module, error);
 }

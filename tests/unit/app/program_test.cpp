@@ -1,6 +1,7 @@
 // The program entry and the window set-up and teardown through the test
-// backend: the start question, every failure report, the fallback question,
-// the teardown order and the exit code.
+// backend: the start question, every failure report (in a box, or on standard
+// error when the box cannot be shown), the fallback question, the teardown
+// order and the exit code.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -52,12 +53,12 @@ const FailureRow failure_rows[] = {
 
 }  // namespace
 
-TEST_P(OpenFailureTest, ReportsAfterTheTeardownAndExitsWithZero) {
+TEST_P(OpenFailureTest, ReportsAfterTheTeardownAndExitsWithTheNotOpenedCode) {
   const FailureRow& row = GetParam();
   backend::answer(MessageBoxAnswer::no);
   backend::fail(row.step);
 
-  EXPECT_EQ(zorvanth_main(), 0);
+  EXPECT_EQ(zorvanth_main(), EXIT_WINDOW_NOT_OPENED);
 
   const auto& boxes = backend::message_boxes();
   ASSERT_EQ(boxes.size(), 2u);
@@ -97,7 +98,9 @@ TEST_F(ShellTest, StartQuestionIsAskedFirstWithItsButtonsAndIcon) {
   EXPECT_EQ(boxes[0].caption, "Start FullScreen?");
   EXPECT_EQ(boxes[0].buttons, MessageBoxButtons::yes_no);
   EXPECT_EQ(boxes[0].icon, MessageBoxIcon::question);
-  EXPECT_EQ(calls().front(), "message_box");
+  ASSERT_GE(calls().size(), 2u);
+  EXPECT_EQ(calls()[0], "open_display");
+  EXPECT_EQ(calls()[1], "message_box");
 }
 
 TEST_F(ShellTest, WindowedRunNeverTouchesTheDisplayModeOrCursor) {
@@ -123,11 +126,22 @@ TEST_F(ShellTest, FullScreenRunChangesTheModeHidesTheCursorAndRestoresBoth) {
   EXPECT_LT(index_of("restore_display_mode"), index_of("delete_render_context"));
 }
 
-TEST_F(ShellTest, AnythingButNoToTheStartQuestionKeepsFullScreen) {
-  backend::answer(MessageBoxAnswer::failed);
-  backend::post(WindowMessage::close);
-  EXPECT_EQ(zorvanth_main(), 0);
-  EXPECT_TRUE(called("create_window(fullscreen)"));
+TEST_F(ShellTest, OnlyYesToTheStartQuestionChangesTheDisplayMode) {
+  struct Case {
+    MessageBoxAnswer answer;
+    bool fullscreen;
+  };
+  for (const Case c : {Case{MessageBoxAnswer::yes, true}, Case{MessageBoxAnswer::no, false},
+                       Case{MessageBoxAnswer::failed, false}}) {
+    reset_shell();
+    backend::answer(c.answer);
+    backend::post(WindowMessage::close);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(zorvanth_main(), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(called("change_display_mode"), c.fullscreen) << static_cast<int>(c.answer);
+    EXPECT_TRUE(called(c.fullscreen ? "create_window(fullscreen)" : "create_window(windowed)"));
+  }
 }
 
 TEST_F(ShellTest, RefusedModeAnsweredYesRunsWindowedAndLeavesTheModeAlone) {
@@ -153,7 +167,7 @@ TEST_F(ShellTest, RefusedModeAnsweredNoClosesBeforeAnyWindowAndWithoutMusic) {
   backend::answer(MessageBoxAnswer::yes);
   backend::fail("change_display_mode");
   backend::answer(MessageBoxAnswer::no);
-  EXPECT_EQ(zorvanth_main(), 0);
+  EXPECT_EQ(zorvanth_main(), 0) << "the user chose to end the program";
 
   const auto& boxes = backend::message_boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -171,7 +185,7 @@ TEST_F(ShellTest, RefusedModeAnsweredNoClosesBeforeAnyWindowAndWithoutMusic) {
 TEST_F(ShellTest, ClassRegistrationFailureIsReportedWithoutTeardown) {
   backend::answer(MessageBoxAnswer::yes);
   backend::fail("register_window_class");
-  EXPECT_EQ(zorvanth_main(), 0);
+  EXPECT_EQ(zorvanth_main(), EXIT_WINDOW_NOT_OPENED);
   const auto& boxes = backend::message_boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].text, "Failed To Register The Window Class.");
@@ -184,7 +198,7 @@ TEST_F(ShellTest, ClassRegistrationFailureIsReportedWithoutTeardown) {
 TEST_F(ShellTest, FullScreenFailureRestoresTheDesktopModeBeforeTheMessage) {
   backend::answer(MessageBoxAnswer::yes);
   backend::fail("get_device_context");
-  EXPECT_EQ(zorvanth_main(), 0);
+  EXPECT_EQ(zorvanth_main(), EXIT_WINDOW_NOT_OPENED);
   EXPECT_LT(index_of("restore_display_mode"), box_call(1));
   EXPECT_LT(index_of("show_cursor(true)"), box_call(1));
   EXPECT_FALSE(backend::display_mode_changed());
@@ -250,3 +264,109 @@ TEST_P(ShutdownFailureTest, ReportsAndGoesOnWithEveryLaterRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRelease, ShutdownFailureTest, ::testing::ValuesIn(shutdown_rows), step_name<ShutdownRow>);
+
+// When a box cannot be shown, its message goes to standard error as one line,
+// and the exit code still tells whether the window was opened.
+namespace {
+
+struct ChannelRow {
+  const char* name;
+  void (*arrange)();
+  std::vector<std::string> lines;  // standard error, exactly
+  int exit_code;
+};
+
+void PrintTo(const ChannelRow& row, std::ostream* out) { *out << row.name; }
+
+class FailureChannelTest : public ShellTest, public ::testing::WithParamInterface<ChannelRow> {};
+
+const std::string NO_BOX = " (no message box: the test backend's step message_box was made to fail)";
+const std::string NO_ANSWER = " (no message box: the test backend was told this box cannot be shown)";
+const std::string START_LINE =
+    "zorvanth: Start FullScreen?: Would You Like To Run In Fullscreen Mode?" + NO_BOX + "; running in a window";
+
+const ChannelRow channel_rows[] = {
+    {"no_display", [] { backend::fail("open_display"); },
+     {"zorvanth: no display to open the window on: the test backend's step open_display was made to fail"},
+     EXIT_WINDOW_NOT_OPENED},
+    {"start_question_runs_windowed",
+     [] {
+       backend::fail("message_box");
+       backend::post(WindowMessage::close);
+     },
+     {START_LINE}, 0},
+    {"window_creation_error",
+     [] {
+       backend::fail("message_box");
+       backend::fail("create_window(windowed)");
+     },
+     {START_LINE, "zorvanth: ERROR: Window Creation Error." + NO_BOX}, EXIT_WINDOW_NOT_OPENED},
+    {"fallback_question_unanswered_closes",
+     [] {
+       backend::answer(MessageBoxAnswer::yes);
+       backend::fail("change_display_mode");
+       backend::answer(MessageBoxAnswer::failed);
+     },
+     {"zorvanth: Open GL: The Requested Fullscreen Mode Is Not Supported By Your Video Card. Use Windowed Mode "
+      "Instead?" + NO_ANSWER + "; closing"},
+     EXIT_WINDOW_NOT_OPENED},
+    {"shutdown_error",
+     [] {
+       backend::fail("message_box");
+       backend::fail("destroy_window");
+       backend::post(WindowMessage::close);
+     },
+     {START_LINE, "zorvanth: SHUTDOWN ERROR: Could Not Release hWnd." + NO_BOX}, 0},
+    {"direct_x_error_plays_on",
+     [] {
+       backend::fail("message_box");
+       backend::fail("sound_create_device");
+       backend::post(WindowMessage::key_down, vk::F12);
+     },
+     {START_LINE, "zorvanth: ERROR: Direct-X error" + NO_BOX}, 0},
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start) + " <no line end>");
+  return lines;
+}
+
+}  // namespace
+
+TEST_P(FailureChannelTest, WritesEachMessageAsOneLineAndExitsWithItsCode) {
+  const ChannelRow& row = GetParam();
+  row.arrange();
+  ::testing::internal::CaptureStderr();
+  const int exit_code = zorvanth_main();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lines_of(written), row.lines);
+  EXPECT_EQ(exit_code, row.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChannel, FailureChannelTest, ::testing::ValuesIn(channel_rows),
+                         [](const ::testing::TestParamInfo<ChannelRow>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, WithoutADisplayNothingElseIsTried) {
+  backend::fail("open_display");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(zorvanth_main(), EXIT_WINDOW_NOT_OPENED);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(calls(), std::vector<std::string>{"open_display"});
+}
+
+TEST_F(ShellTest, UnansweredFallbackQuestionStillSaysTheProgramWillClose) {
+  backend::answer(MessageBoxAnswer::yes);
+  backend::fail("change_display_mode");
+  backend::answer(MessageBoxAnswer::failed);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(zorvanth_main(), EXIT_WINDOW_NOT_OPENED);
+  ::testing::internal::GetCapturedStderr();
+  const auto& boxes = backend::message_boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].text, "Program Will Now Close.");
+  EXPECT_FALSE(called("create_window(windowed)"));
+}

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/window_proc.h"
 #include "platform/test/test_backend.h"
+#include "ui/key_table.h"
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -25,6 +26,8 @@ class ShellTest : public ::testing::Test {
     device_context = nullptr;
     render_context = nullptr;
     requested_width = requested_height = 0;
+    windowed_declined = false;
+    desktop_mode_lent = false;
     std::memset(keys, 0, sizeof keys);
   }
 

@@ -16,8 +16,9 @@ class WindowProcTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_TRUE(open_main_window("test", 800, 600, 32, false));
+    ASSERT_TRUE(open_main_window("test", 800, 600, 32, fullscreen()));
   }
+  virtual bool fullscreen() const { return false; }
   void TearDown() override {
     close_main_window();
     ShellTest::TearDown();
@@ -32,7 +33,12 @@ class WindowProcTest : public ShellTest {
   }
 };
 
-constexpr std::intptr_t ALT_DOWN = std::intptr_t{1} << 29;
+class FullScreenWindowProcTest : public WindowProcTest {
+ protected:
+  bool fullscreen() const override { return true; }
+};
+
+constexpr std::intptr_t ALT_DOWN = platform::KEY_ALT_DOWN;
 constexpr std::uintptr_t MINIMIZED = std::uintptr_t{1} << 16;
 
 }  // namespace
@@ -133,4 +139,70 @@ TEST_F(WindowProcTest, SizeSetsTheViewportAndZeroHeightCountsAsOne) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 0);
   EXPECT_EQ(viewport[3], 1);
+}
+
+TEST_F(WindowProcTest, LosingTheFocusReleasesEveryKeyWhateverThePlatformReports) {
+  send(WindowMessage::key_down, vk::LEFT);
+  send(WindowMessage::key_down, vk::SPACE);
+  keys[0xFF] = 1;  // a key-down whose key-up will never come
+  send(WindowMessage::kill_focus);
+  for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;
+  EXPECT_TRUE(is_active) << "a window that only lost the focus goes on drawing";
+  EXPECT_FALSE(called("restore_display_mode")) << "a window leaves the display mode alone";
+  EXPECT_FALSE(called("minimize_window"));
+  send(WindowMessage::set_focus);
+  EXPECT_FALSE(called("change_display_mode"));
+}
+
+TEST_F(WindowProcTest, AKeyReleasedWithAltHeldIsReleased) {
+  // Alt+Tab away from a held cursor key: its release comes as a system key-up.
+  send(WindowMessage::key_down, vk::LEFT);
+  const std::size_t defaults = count("default_window_proc");
+  send(WindowMessage::sys_key_down, vk::MENU, ALT_DOWN);
+  send(WindowMessage::sys_key_up, vk::LEFT, ALT_DOWN);
+  EXPECT_EQ(keys[vk::LEFT], 0);
+  EXPECT_EQ(keys[vk::MENU], 0);
+  EXPECT_EQ(count("default_window_proc"), defaults + 2) << "system keys still get the default handling";
+}
+
+TEST_F(FullScreenWindowProcTest, LosingTheFocusLendsTheDesktopItsModeAndReturningTakesItBack) {
+  ASSERT_TRUE(backend::display_mode_changed());
+  const std::size_t switches = count("change_display_mode");
+  send(WindowMessage::key_down, vk::RIGHT);
+
+  send(WindowMessage::kill_focus);
+  EXPECT_EQ(keys[vk::RIGHT], 0);
+  EXPECT_FALSE(backend::display_mode_changed());
+  EXPECT_LT(index_of("restore_display_mode"), index_of("minimize_window"));
+  send(WindowMessage::kill_focus);  // a second loss changes nothing
+  EXPECT_EQ(count("restore_display_mode"), 1u);
+  EXPECT_EQ(count("minimize_window"), 1u);
+
+  send(WindowMessage::set_focus);
+  EXPECT_TRUE(backend::display_mode_changed());
+  EXPECT_EQ(count("change_display_mode"), switches + 1);
+  send(WindowMessage::set_focus);  // focus that was never lost changes nothing
+  EXPECT_EQ(count("change_display_mode"), switches + 1);
+
+  close_main_window();
+  EXPECT_FALSE(backend::display_mode_changed());
+  EXPECT_TRUE(backend::cursor_visible());
+}
+
+TEST_F(FullScreenWindowProcTest, ARefusedSwitchBackIsSaidAndTriedAgainAtTheNextReturn) {
+  backend::fail("change_display_mode");
+  const std::size_t switches = count("change_display_mode");
+  send(WindowMessage::kill_focus);
+  ::testing::internal::CaptureStderr();
+  send(WindowMessage::set_focus);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "zorvanth: the full-screen mode could not be set again (the test backend's step change_display_mode was "
+            "made to fail); the game goes on in the desktop's mode\n");
+  EXPECT_FALSE(backend::display_mode_changed());
+  ::testing::internal::CaptureStderr();
+  send(WindowMessage::set_focus);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count("change_display_mode"), switches + 2);
+  send(WindowMessage::timer, 1);
+  EXPECT_TRUE(is_active) << "the game goes on";
 }

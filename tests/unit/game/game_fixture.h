@@ -12,8 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/main_window.h"
-#include "app/window_proc.h"
+#include "app/game_scene.h"
 #include "game/effects.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -22,6 +21,7 @@
 #include "platform/virtual_keys.h"
 #include "render/gl_state.h"
 #include "support/osmesa_context.h"
+#include "ui/key_table.h"
 
 namespace game_testing {
 
@@ -50,7 +50,7 @@ class GameTest : public ::testing::Test {
     // The program-start values that scene_init relies on.
     playing = false;
     ship_velocity = 0;
-    setup_gl_state();
+    setup_gl_state(GAME_SCENE);
     std::memset(keys, 0, sizeof keys);
     seed_random(12345);
     title_phase = 0.0f;

@@ -1,9 +1,7 @@
 // The offline renderer: regression hashes of whole renders of the fixture
-// song, the loop count, the stream's layout, the WAV file and the tool's
-// command line.
+// song, the loop count, the stream's layout, exactly the ticks a render
+// needs, and the WAV header.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,23 +38,6 @@ struct FileModule {
   SongModule module;
   int loaded;
 };
-
-// A scratch file of the running test: CTest runs the tests as processes of
-// their own at the same time, so no two tests may share a file.
-std::string scratch(const std::string& name) {
-  return ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
-int run_tool(const std::string& arguments) {
-  const std::string command = std::string(RENDER_TOOL) + " " + arguments + " >/dev/null 2>" + scratch("stderr.txt");
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string tool_stderr() {
-  const auto bytes = read_file(scratch("stderr.txt"));
-  return std::string(bytes.begin(), bytes.end());
-}
 
 }  // namespace
 
@@ -130,58 +111,60 @@ TEST(Render, ChannelsZeroAndThreeSoundLeftOneAndTwoRight) {
 }
 
 TEST(Render, WavFileHeader) {
-  const std::vector<std::uint8_t> pcm = {1, 2, 3, 4};
-  const auto wav = render::wav_file(pcm);
-  ASSERT_EQ(wav.size(), 48u);
+  const auto wav = render::wav_header(4);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(wav[4], 40);
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
   const std::uint8_t format[] = {16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0, 2, 0, 8, 0};
   EXPECT_TRUE(std::equal(std::begin(format), std::end(format), wav.begin() + 16));
   EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-  EXPECT_EQ(wav[40], 4);
-  EXPECT_EQ(std::vector<std::uint8_t>(wav.begin() + 44, wav.end()), pcm);
+  const std::uint8_t sizes[] = {4, 0, 0, 0};
+  EXPECT_TRUE(std::equal(std::begin(sizes), std::end(sizes), wav.begin() + 40));
+  // An hour of sound: 635,040,000 bytes, and the RIFF size 36 more.
+  const auto hour = render::wav_header(635040000u);
+  const std::uint8_t riff[] = {0x24, 0xF1, 0xD9, 0x25};
+  const std::uint8_t data[] = {0x00, 0xF1, 0xD9, 0x25};
+  EXPECT_TRUE(std::equal(std::begin(riff), std::end(riff), hour.begin() + 4));
+  EXPECT_TRUE(std::equal(std::begin(data), std::end(data), hour.begin() + 40));
 }
 
-struct ToolRow {
-  std::string arguments;
-  int code;
-};
-
-TEST(RenderTool, ExitCodes) {
-  const std::string out = scratch("out.wav");
-  const std::string song = REPLAY_EFFECTS_MODULE;
-  const ToolRow rows[] = {
-      {"--help", 0},
-      {"", 2},
-      {song, 2},
-      {song + " -o", 2},
-      {song + " -o " + out + " --seconds x", 2},
-      {song + " -o " + out + " --seconds -1", 2},
-      {song + " -o " + out + " --loops 0", 2},
-      {song + " -o " + out + " --seconds 1 --loops 1", 2},
-      {song + " -o " + out + " --bogus", 2},
-      {"/nonexistent/song.kx -o " + out, 1},
-      {song + " -o /nonexistent/dir/out.wav --seconds 0.1", 1},
-  };
-  for (const ToolRow& row : rows) EXPECT_EQ(run_tool(row.arguments), row.code) << row.arguments;
+// The renderer runs exactly the ticks the bytes need: a part of a block
+// costs a whole tick, and nothing runs ahead of what was asked.
+TEST(Render, RunsExactlyTheTicksItNeeds) {
+  const struct {
+    std::uint64_t bytes;
+    int blocks;
+  } rows[] = {{0, 0}, {1, 1}, {BLOCK, 1}, {BLOCK + 1, 2}, {10 * BLOCK, 10}};
+  for (const auto& row : rows) {
+    FileModule song(REPLAY_EFFECTS_MODULE);
+    int blocks = 0;
+    std::uint64_t received = 0;
+    const auto result = render::render_stream(song.module, row.bytes, [&](const std::uint8_t*, std::size_t count) {
+      ++blocks;
+      received += count;
+      return true;
+    });
+    EXPECT_EQ(result, render::RenderResult::done);
+    EXPECT_EQ(blocks, row.blocks) << row.bytes;
+    EXPECT_EQ(received, row.bytes);
+  }
 }
 
-TEST(RenderTool, RefusesABlockThatIsNotAModule) {
-  const std::string path = scratch("not_a_module.kx");
-  std::ofstream(path, std::ios::binary) << std::string(700, 'x');
-  EXPECT_EQ(run_tool(path + " -o " + scratch("never.wav")), 1);
-  EXPECT_EQ(tool_stderr(), "No KX module\n");
-}
-
-TEST(RenderTool, WritesTheRequestedSecondsOrLoops) {
-  const std::string out = scratch("out.wav");
-  ASSERT_EQ(run_tool(std::string(REPLAY_EFFECTS_MODULE) + " -o " + out + " --seconds 1.5"), 0);
-  EXPECT_EQ(read_file(out).size(), 44u + 2 * 66150);
-  ASSERT_EQ(run_tool(std::string(REPLAY_EFFECTS_MODULE) + " -o " + out + " --loops 2"), 0);
-  const auto wav = read_file(out);
-  ASSERT_EQ(wav.size(), 44u + (21 + 2 * 192) * BLOCK);
+TEST(Render, SinkThatRefusesEndsTheRender) {
   FileModule song(REPLAY_EFFECTS_MODULE);
-  EXPECT_EQ(std::vector<std::uint8_t>(wav.begin() + 44, wav.end()),
-            render::render_bytes(song.module, (21 + 2 * 192) * BLOCK));
+  int blocks = 0;
+  const auto result = render::render_stream(song.module, 100 * BLOCK, [&](const std::uint8_t*, std::size_t) {
+    return ++blocks < 3;
+  });
+  EXPECT_EQ(result, render::RenderResult::sink_refused);
+  EXPECT_EQ(blocks, 3);
+}
+
+TEST(Render, ModuleThatDoesNotLoadCannotStart) {
+  std::vector<std::uint8_t> junk(700, 'x');
+  SongModule module(junk.data(), junk.size());
+  bool called = false;
+  EXPECT_EQ(render::render_stream(module, BLOCK, [&](const std::uint8_t*, std::size_t) { return called = true; }),
+            render::RenderResult::cannot_start);
+  EXPECT_FALSE(called);
 }

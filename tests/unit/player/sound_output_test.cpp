@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/threads/threads.h"
 #include "platform/virtual/virtual_sound.h"
 #include "player/sound_output.h"
+#include "reference_mixer.h"
 
 namespace backend = platform::test;
 namespace vsound = platform::virtual_sound;
@@ -313,4 +316,49 @@ TEST_F(SoundOutputTest, StopRequestEndsTheWaitForRoom) {
   EXPECT_EQ(platform::threads::now(), 0u);
   output.stop_event = nullptr;
   platform::close_event(stop);
+}
+
+// The fast mix against the plain per-frame reference mixer, block by block,
+// from voice states no song reaches as well as ordinary ones: any number of
+// voices (the game's four get a division of their own), mono and stereo,
+// rates above the output rate, volumes beyond 64, positions past a loop's
+// end, silent and ended voices.
+TEST_F(SoundOutputTest, MixBlockMakesTheBytesOfThePerFrameMix) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> data(512);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  const double steps[] = {0.37, 1.0, 2.5, 44100.0 / 4096, 44100.0 / 8363, 44100.0};
+  for (int voices = 1; voices <= 5; ++voices) {
+    for (bool stereo : {true, false}) {
+      SoundOutput plain(nullptr, &song.module);
+      ASSERT_TRUE(output.open(static_cast<std::int16_t>(voices), stereo));
+      ASSERT_TRUE(plain.open(static_cast<std::int16_t>(voices), stereo));
+      for (int v = 0; v < voices; ++v) {
+        Voice& voice = output.voices[v];
+        const auto length = static_cast<std::uint16_t>(random() % 513);
+        const auto loop_length = static_cast<std::uint16_t>(random() % 4 == 0 ? random() % 4 : random() % 300);
+        voice.start(data.data(), length, static_cast<std::uint16_t>(random() % (513 - loop_length)), loop_length);
+        if (random() % 2 == 0) voice.set_overlay(data.data() + 100, static_cast<std::uint16_t>(random() % 64), 32);
+        voice.step = steps[random() % std::size(steps)];
+        voice.phase = voice.step * static_cast<double>(random() % 1000) / 1000.0;
+        voice.volume = static_cast<std::int32_t>(random() % 90) - 10;
+        voice.position = static_cast<std::uint16_t>(random() % 400);
+        voice.active = random() % 5 != 0 ? 1 : 0;
+        voice.left = static_cast<std::uint8_t>(random() % 2);
+        plain.voices[v] = voice;
+      }
+      for (int block = 0; block < 6; ++block) {
+        const std::uint32_t bytes = output.mix_block();
+        ASSERT_EQ(reference::mix_block(plain), bytes);
+        ASSERT_TRUE(std::equal(output.mix_buffer, output.mix_buffer + bytes, plain.mix_buffer))
+            << voices << " voices, stereo " << stereo << ", block " << block;
+        for (int v = 0; v < voices; ++v) {
+          EXPECT_EQ(output.voices[v].position, plain.voices[v].position) << v;
+          EXPECT_EQ(output.voices[v].phase, plain.voices[v].phase) << v;
+          EXPECT_EQ(output.voices[v].active, plain.voices[v].active) << v;
+        }
+      }
+      output.close();
+    }
+  }
 }

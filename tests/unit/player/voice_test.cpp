@@ -8,14 +8,14 @@
 
 namespace {
 
-// Renders n output samples; returns the left outputs.
+// Mixes n output frames in one run; returns them as the bytes the voice
+// sounds (its value + 128).
 std::vector<std::uint8_t> render(Voice& voice, int n) {
-  std::vector<std::uint8_t> left(static_cast<std::size_t>(n));
-  for (auto& out : left) {
-    std::uint8_t right;
-    voice.render(out, right);
-  }
-  return left;
+  std::vector<std::int32_t> sums(static_cast<std::size_t>(n), 0);
+  voice.mix(sums.data(), n);
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t v : sums) bytes.push_back(static_cast<std::uint8_t>(v + 128));
+  return bytes;
 }
 
 Voice playing(const std::vector<std::uint8_t>& data, std::uint16_t loop_start, std::uint16_t loop_length,
@@ -74,23 +74,39 @@ TEST(Voice, OverlayCoversItsPositionsOnly) {
   EXPECT_EQ(out[33], 200);
 }
 
-TEST(Voice, ScalesByVolumeAndSoundsOnItsSide) {
+TEST(Voice, ScalesByVolume) {
   const std::vector<std::uint8_t> data = {228, 28, 255, 0};
   Voice voice = playing(data, 0, 4);
   voice.volume = 32;
-  std::uint8_t left, right;
-  voice.render(left, right);
-  EXPECT_EQ(left, 128 + 50);
-  EXPECT_EQ(right, 128);
-  voice.left = 0;
-  voice.render(left, right);
-  EXPECT_EQ(left, 128);
-  EXPECT_EQ(right, 128 - 50);
+  EXPECT_EQ(render(voice, 2), (std::vector<std::uint8_t>{128 + 50, 128 - 50}));
   voice.volume = 64;
-  voice.render(left, right);
-  EXPECT_EQ(right, 255);
-  voice.render(left, right);
-  EXPECT_EQ(right, 0);
+  EXPECT_EQ(render(voice, 2), (std::vector<std::uint8_t>{255, 0}));
+}
+
+// The frames of a block may be mixed in any split: the runs keep the phase's
+// frame-by-frame arithmetic, so one call of n frames equals n calls of one.
+TEST(Voice, SplittingTheFramesChangesNothing) {
+  std::vector<std::uint8_t> data(300);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 37);
+  for (double step : {44100.0 / 4096, 44100.0 / 8363, 0.37, 1.0, 3.0, 44100.0 / 3}) {
+    Voice whole = playing(data, 100, 150, step);
+    Voice framewise = whole;
+    const auto expected = render(whole, 2000);
+    std::vector<std::uint8_t> got;
+    for (int i = 0; i < 2000; ++i) got.push_back(render(framewise, 1)[0]);
+    EXPECT_EQ(got, expected) << "step " << step;
+    EXPECT_EQ(framewise.position, whole.position) << "step " << step;
+    EXPECT_EQ(framewise.phase, whole.phase) << "step " << step;
+  }
+}
+
+// A position at or past the loop end can only be set from outside; the voice
+// plays that one frame and then wraps into its loop.
+TEST(Voice, PositionPastTheLoopEndWrapsAfterOneFrame) {
+  const std::vector<std::uint8_t> data = {130, 131, 132, 133, 134, 135, 136, 137};
+  Voice voice = playing(data, 2, 3, 4.0);
+  voice.position = 6;
+  EXPECT_EQ(render(voice, 3), (std::vector<std::uint8_t>{136, 132, 132}));
 }
 
 TEST(Voice, EmptySampleFallsSilentWithoutReadingPastIt) {

@@ -4,17 +4,51 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-#include "app/main_window.h"
 #include "render/gl_state.h"
 #include "support/osmesa_context.h"
 
 namespace {
 
+// A scene that records the order of its calls and the GL state its frame
+// starts from: what the game's drawing relies on.
+struct ProbeState {
+  std::string calls;
+  bool lighting, blend, texture, depth;
+  GLint blend_src, blend_dst, matrix_mode;
+  GLdouble modelview[16];
+};
+ProbeState probe;
+
+bool enabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+
+const Scene PROBE_SCENE{
+    [] { probe.calls += "init "; },
+    [] {
+      probe.calls += "frame ";
+      probe.lighting = enabled(GL_LIGHTING);
+      probe.blend = enabled(GL_BLEND);
+      probe.texture = enabled(GL_TEXTURE_2D);
+      probe.depth = enabled(GL_DEPTH_TEST);
+      glGetIntegerv(GL_BLEND_SRC, &probe.blend_src);
+      glGetIntegerv(GL_BLEND_DST, &probe.blend_dst);
+      glGetIntegerv(GL_MATRIX_MODE, &probe.matrix_mode);
+      glGetDoublev(GL_MODELVIEW_MATRIX, probe.modelview);
+      // What a frame of the game may leave behind.
+      glEnable(GL_BLEND);
+      glEnable(GL_TEXTURE_2D);
+      glEnable(GL_DEPTH_TEST);
+      glTranslatef(1.0f, 2.0f, 3.0f);
+    },
+    [] { probe.calls += "last "; },
+};
+
 class GlStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(context.ok());
+    probe = ProbeState{};
     requested_width = 800;
     requested_height = 600;
   }
@@ -36,8 +70,6 @@ void expect_program_projection() {
                                0, 0, 2 * far_plane * near_plane / (near_plane - far_plane), 0};
   expect_matrix(GL_PROJECTION_MATRIX, expected, 1e-6);
 }
-
-bool enabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
 }  // namespace
 
@@ -62,7 +94,8 @@ TEST_F(GlStateTest, ProjectionAlwaysFollowsTheRequestedSizeNotTheViewport) {
 
 TEST_F(GlStateTest, SetupEstablishesTheProgramState) {
   set_projection(800, 600);
-  ASSERT_TRUE(setup_gl_state());
+  ASSERT_TRUE(setup_gl_state(PROBE_SCENE));
+  EXPECT_EQ(probe.calls, "init ") << "the set-up ends by starting the scene";
 
   GLint value;
   glGetIntegerv(GL_SHADE_MODEL, &value);
@@ -94,7 +127,7 @@ TEST_F(GlStateTest, SetupEstablishesTheProgramState) {
 
 TEST_F(GlStateTest, EveryFrameStartsFromTheCameraWithEverythingOff) {
   set_projection(800, 600);
-  setup_gl_state();
+  setup_gl_state(PROBE_SCENE);
   // Whatever the previous frame left behind...
   glEnable(GL_LIGHTING);
   glEnable(GL_BLEND);
@@ -103,19 +136,19 @@ TEST_F(GlStateTest, EveryFrameStartsFromTheCameraWithEverythingOff) {
   glBlendFunc(GL_ONE, GL_ONE);
   glTranslatef(3.0f, 4.0f, 5.0f);
 
-  prepare_scene();
-
-  EXPECT_FALSE(enabled(GL_LIGHTING));
-  EXPECT_FALSE(enabled(GL_BLEND));
-  EXPECT_FALSE(enabled(GL_TEXTURE_2D));
-  GLint value;
-  glGetIntegerv(GL_BLEND_SRC, &value);
-  EXPECT_EQ(value, GL_SRC_ALPHA);
-  glGetIntegerv(GL_BLEND_DST, &value);
-  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
-  glGetIntegerv(GL_MATRIX_MODE, &value);
-  EXPECT_EQ(value, GL_MODELVIEW);
   const double camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -59, 1};
-  expect_matrix(GL_MODELVIEW_MATRIX, camera, 1e-9);
+  for (int frame = 0; frame < 2; ++frame) {  // the second after what the first frame left
+    probe.calls.clear();
+    ASSERT_TRUE(render_frame(PROBE_SCENE));
+    EXPECT_EQ(probe.calls, "frame last ");
+    EXPECT_FALSE(probe.lighting);
+    EXPECT_FALSE(probe.blend);
+    EXPECT_FALSE(probe.texture);
+    EXPECT_FALSE(probe.depth);
+    EXPECT_EQ(probe.blend_src, GL_SRC_ALPHA);
+    EXPECT_EQ(probe.blend_dst, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(probe.matrix_mode, GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(probe.modelview[i], camera[i], 1e-9) << "element " << i;
+  }
   expect_program_projection();
 }

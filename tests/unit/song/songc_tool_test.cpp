@@ -26,9 +26,15 @@ class SongcTool : public ::testing::Test {
 
   // Runs the tool with the arguments; returns its exit code, stderr in err.
   int run(const std::string& arguments, std::string& err) {
+    return run_line(arguments + " >'" + (dir_ / "stdout.txt").string() + "'", err);
+  }
+
+  // Runs the tool with the rest of a shell command line after it (arguments
+  // and redirections, stderr aside) and a shell prefix before it.
+  int run_line(const std::string& rest, std::string& err, const std::string& prefix = "") {
     const fs::path err_file = dir_ / "stderr.txt";
-    const std::string command = std::string("'") + ZORVANTH_SONGC + "' " + arguments + " >'" +
-                                (dir_ / "stdout.txt").string() + "' 2>'" + err_file.string() + "'";
+    const std::string command =
+        prefix + std::string("'") + ZORVANTH_SONGC + "' " + rest + " 2>'" + err_file.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(err_file);
     std::ostringstream text;
@@ -101,6 +107,41 @@ TEST_F(SongcTool, UnreadableInputIsBadInput) {
   EXPECT_EQ(run("'" + (dir_ / "missing.txt").string() + "' -o '" + (dir_ / "x.kx").string() + "'", err), 1);
   EXPECT_NE(err.find("cannot read the song file"), std::string::npos) << err;
   EXPECT_EQ(run("--dump '" + (dir_ / "missing.kx").string() + "'", err), 1);
+}
+
+// Each case says why in one line, exits 1 and leaves no output behind. A
+// full disk is a file-size limit here, whose signal the shell has the tool
+// ignore, as a full disk sends none.
+TEST_F(SongcTool, DirectoriesAndFailedWritesSayWhy) {
+  const fs::path folder = dir_ / "folder";
+  fs::create_directories(folder);
+  const std::string kx = std::string(ZORVANTH_COMPILED_SONGS) + "/fixture_layout.kx";
+  const fs::path out = dir_ / "out";
+  const struct {
+    const char* what;
+    std::string prefix;
+    std::string rest;
+    std::string message;
+  } rows[] = {
+      {"compiling a directory", "", "'" + folder.string() + "' -o '" + out.string() + "'",
+       folder.string() + ":0: cannot read the song file: Is a directory\n"},
+      {"dumping a directory", "", "--dump '" + folder.string() + "'",
+       folder.string() + ": cannot read the module: Is a directory\n"},
+      {"dumping to a full standard output", "", "--dump '" + kx + "' >/dev/full",
+       "zorvanth-songc: cannot write the song text to standard output: No space left on device\n"},
+      {"dumping to a full disk", "trap '' XFSZ; ulimit -f 2; ", "--dump '" + kx + "' -o '" + out.string() + "'",
+       "zorvanth-songc: cannot write the song text to " + out.string() + ": File too large\n"},
+      {"compiling into a directory", "", "'" + fixture_path("layout.txt") + "' -o '" + folder.string() + "'",
+       "zorvanth-songc: cannot write the module to " + folder.string() + ": Is a directory\n"},
+  };
+  for (const auto& row : rows) {
+    std::string err;
+    EXPECT_EQ(run_line(row.rest, err, row.prefix), 1) << row.what;
+    EXPECT_EQ(err, row.message) << row.what;
+    EXPECT_FALSE(fs::exists(out)) << row.what;
+    EXPECT_FALSE(fs::exists(dir_ / "out.partial")) << row.what;
+    EXPECT_FALSE(fs::exists(dir_ / "folder.partial")) << row.what;
+  }
 }
 
 }  // namespace

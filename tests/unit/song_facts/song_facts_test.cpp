@@ -110,17 +110,13 @@ SongRun play_once(SongModule& module) {
         run.longest_without_note_ticks[ch] = std::max(run.longest_without_note_ticks[ch], tick - last_note[ch]);
       }
     }
-    for (int frame = 0; frame < BLOCK_FRAMES; ++frame) {
-      for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
-        std::uint8_t left = 128, right = 128;
-        voices[ch].render(left, right);
-        if (intro_end_tick >= 0) {
-          side_sum[0] += std::abs(left - 128);
-          side_sum[1] += std::abs(right - 128);
-        }
-      }
-      if (intro_end_tick >= 0) ++side_frames;
+    for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
+      std::int32_t values[BLOCK_FRAMES] = {};
+      voices[ch].mix(values, BLOCK_FRAMES);
+      if (intro_end_tick >= 0)
+        for (std::int32_t value : values) side_sum[voices[ch].left != 0 ? 0 : 1] += std::abs(value);
     }
+    if (intro_end_tick >= 0) side_frames += BLOCK_FRAMES;
   }
   if (side_frames > 0) {
     run.side_level[0] = side_sum[0] / side_frames;
