@@ -10,7 +10,10 @@ scripts/setup.sh
 jobs=$(nproc)
 for preset in default asan tsan windows; do
   echo "=== $preset ==="
+  started=$SECONDS
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  built=$SECONDS
   ctest --preset "$preset" -j "$jobs"
+  echo "=== $preset: built in $((built - started)) s, tested in $((SECONDS - built)) s ==="
 done
