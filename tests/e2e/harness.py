@@ -6,8 +6,9 @@ Every wait is a condition with a generous time limit, never a fixed sleep, and
 a Session leaves no process behind (use it as a context manager): not when a
 case fails, not when the run is interrupted (Ctrl+C, or CTest's SIGTERM at a
 time-out, end the case through its cleanup), and not when the test process is
-killed outright (every process it starts is killed with it; a Windows game's
-Wine server then ends by itself, its prefix having no program left).
+killed outright: every process it starts is killed with it, and a watcher
+of its own (below) then ends the Wine processes of the session's prefix and
+removes the session's files.
 """
 
 import os
@@ -16,6 +17,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from dataclasses import dataclass
@@ -43,6 +45,27 @@ def _die_with_parent():
     import ctypes
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+# The watcher: started by each Session in a session of its own, it waits for
+# the test process to go (its standard input, a pipe that only the test
+# process writes, reaches its end however the process ends), then kills every
+# process of the Wine prefix it names and removes the session's directory.
+# Wine's desktop and services are no children of the test process, and they
+# outlive a Wine server killed with it, so nothing else would end them.
+_WATCHER = r"""
+import os, shutil, signal, sys
+directory, prefix = sys.argv[1], sys.argv[2].encode()
+sys.stdin.buffer.read()
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            if b"WINEPREFIX=" + prefix in environ.read().split(b"\0"):
+                os.kill(int(pid), signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(directory, ignore_errors=True)
+"""
 
 
 def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
@@ -148,6 +171,7 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
         self.processes = []
         self.game = None
+        self._watcher = None
         self.env = dict(os.environ)
         for variable in ("DISPLAY", "PULSE_SERVER", "WAYLAND_DISPLAY"):
             self.env.pop(variable, None)
@@ -155,6 +179,11 @@ class Session:
     # -- set-up and teardown ------------------------------------------------
 
     def __enter__(self):
+        read_end, self._watcher_pipe = os.pipe()
+        self._watcher = subprocess.Popen(
+            [sys.executable, "-c", _WATCHER, self.tmp, os.path.join(self.tmp, "wine")], stdin=read_end,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(read_end)
         try:
             self._start_x()
             if self.sound:
@@ -230,6 +259,14 @@ class Session:
         prefix = os.path.join(self.tmp, "wine")
         self._run(["cp", "-al", base, prefix])
         self.env["ZORVANTH_WINEPREFIX"] = prefix
+        # Its server, kept for the whole session: a game started again in the
+        # same session finds Wine's desktop and services already running.
+        env_backup = self.env
+        self.env = dict(self.env, WINEPREFIX=prefix)
+        try:
+            self._spawn(["wineserver", "--foreground", "--persistent"], "wineserver.log")
+        finally:
+            self.env = env_backup
 
     def close(self):
         if self.game is not None and self.game.poll() is None:
@@ -243,6 +280,10 @@ class Session:
             if process.poll() is None:
                 self._kill(process)
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if self._watcher is not None:
+            os.close(self._watcher_pipe)  # nothing left for it to do: it ends
+            self._watcher.wait()
+            self._watcher = None
 
     @staticmethod
     def _kill(process):
@@ -268,6 +309,8 @@ class Session:
         """Starts zorvanth; returns its process. Without a sound server of its
         own the session gives SDL its silent audio driver unless extra_env says
         otherwise."""
+        if self.game is not None and self.game.poll() is None:
+            self._kill(self.game)  # one game at a time
         env_backup = self.env
         self.env = dict(self.env)
         if not self.sound:
@@ -341,11 +384,10 @@ class Session:
     def screenshot(self):
         return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
 
-    def client_screenshot(self, window):
-        """The window's client area: the whole window natively; under Wine,
-        which draws no frame of its own without a window manager, the named
-        X window is the client area too, placed where the frame would put it."""
-        return self.screenshot().crop(window.x, window.y, window.width, window.height)
+    def client_screenshot(self, area):
+        """The rectangle of `area` (a Window, or the client area that
+        test_shell.running_window gives) cut out of a screenshot."""
+        return self.screenshot().crop(area.x, area.y, area.width, area.height)
 
     # -- input ------------------------------------------------------------------
 
@@ -400,6 +442,11 @@ class Session:
             # placed (centred) after it first appears.
             nonlocal previous
             window = self.find_window(caption)
+            if window:
+                # As a window manager does with a new window: on top. Wine
+                # raises the window it activates, and with no manager the X
+                # focus follows the pointer, often to the game's window.
+                self._run(["xdotool", "windowraise", window.wid], check=False)
             buttons = self._buttons_or_none(window) if window else []
             stable = buttons if buttons and buttons == previous and len(buttons) > button_index else None
             previous = buttons

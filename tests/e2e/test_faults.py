@@ -52,14 +52,16 @@ def faulty(session, steps):
 
 @unittest.skipUnless(os.environ.get("ZORVANTH_EMULATOR"), "the Windows game's test build under Wine")
 class FaultTest(unittest.TestCase):
+    # One session for each group of cases: its games run one after the other.
     def test_each_failed_opening_step_is_reported_and_ends_with_1(self):
-        for step, text in OPENING:
-            with self.subTest(step=step), Session() as session:
-                faulty(session, [step])
-                session.answer_box("ERROR", 0)
-                self.assertEqual(session.wait_exit(), 1, "the window never opened")
-                self.assertEqual(session.message_box_texts()[1:], [text])
-                self.assertIsNone(session.find_window(TITLE))
+        with Session() as session:
+            for step, text in OPENING:
+                with self.subTest(step=step):
+                    faulty(session, [step])
+                    session.answer_box("ERROR", 0)
+                    self.assertEqual(session.wait_exit(), 1, "the window never opened")
+                    self.assertEqual(session.message_box_texts()[1:], [text])
+                    self.assertIsNone(session.find_window(TITLE))
 
     def test_each_failed_release_is_reported_and_the_teardown_goes_on(self):
         with Session() as session:
@@ -73,16 +75,17 @@ class FaultTest(unittest.TestCase):
             self.assertEqual(session.message_box_texts()[1:], [text for _, text in TEARDOWN])
 
     def test_each_failed_music_step_reports_directx_error_once_and_the_game_plays_on(self):
-        for step in MUSIC:
-            with self.subTest(step=step), Session() as session:
-                faulty(session, [step])
-                session.answer_box("ERROR", 0)
-                running_window(session)  # drawing frames: the game plays on
-                session.pointer_to(400, 300)
-                session.press("F12")
-                self.assertEqual(session.wait_exit(), 0)
-                self.assertEqual(session.message_box_texts()[1:], ["Direct-X error"])
-
+        with Session() as session:
+            for step in MUSIC:
+                with self.subTest(step=step):
+                    faulty(session, [step])
+                    session.answer_box("ERROR", 0)
+                    running_window(session)  # drawing frames: the game plays on
+                    session.pointer_to(400, 300)
+                    session.press("F12")
+                    self.assertEqual(session.wait_exit(), 0)
+                    self.assertEqual(session.message_box_texts()[1:], ["Direct-X error"])
+                    session.wait_no_window(TITLE)
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,6 +2,7 @@
 full screen, and every way start-up can fail without leaving the user in the
 dark."""
 
+import dataclasses
 import os
 import signal
 import subprocess
@@ -14,12 +15,14 @@ TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
 YES, NO = 0, 1
 
-# Where the 800 x 600 client area lies on the screen. Natively at the origin.
-# Windows puts the window's frame there (CreateWindowEx at (0, 0) with the
-# size AdjustWindowRectEx gives), and Wine, having no window manager to draw
-# the frame, shows the client area alone where the frame puts it: inside a
-# 4-pixel border and below a 19-pixel caption.
-CLIENT_AREA = (4, 23, 800, 600) if emulator() else (0, 0, 800, 600)
+# The game's window on the screen. Natively the named X window is the client
+# area, at the origin. Under Wine it is the whole window as Windows makes it:
+# CreateWindowEx at (0, 0) with the size AdjustWindowRectEx gives, 808 x 627
+# for an overlapped window, whose 4-pixel frame and 19-pixel caption Wine
+# draws itself (the tests' X server has no window manager); the 800 x 600
+# client area lies inside at (4, 23).
+WINDOWED = (0, 0, 808, 627) if emulator() else (0, 0, 800, 600)
+CLIENT_OFFSET = (4, 23) if emulator() else (0, 0)
 
 
 def geometry(window):
@@ -39,20 +42,22 @@ def client_area_changes(session, window):
 
 
 def running_window(session, fullscreen=False):
-    """Waits until the game's window has its 800 x 600 client area in place
-    (a full-screen pop-up has no frame: at the origin) and is drawing frames,
-    so that it takes keys; returns the window."""
+    """Waits until the game's window is in place (a full-screen pop-up has no
+    frame: its client area is the whole window, at the origin) and draws
+    frames, so that it takes keys; returns its client area as a Window."""
     session.wait_window(TITLE)
-    expected = (0, 0, 800, 600) if fullscreen else CLIENT_AREA
+    expected = (0, 0, 800, 600) if fullscreen else WINDOWED
+    offset = (0, 0) if fullscreen else CLIENT_OFFSET
 
     def placed():
         # Wine may show the window at another size for a moment.
         window = session.find_window(TITLE)
         return window if geometry(window) == expected else None
 
-    window = wait_until(placed, what="the client area in place")
-    client_area_changes(session, window)
-    return window
+    window = wait_until(placed, what="the window in place")
+    client = dataclasses.replace(window, x=window.x + offset[0], y=window.y + offset[1], width=800, height=600)
+    client_area_changes(session, client)
+    return client
 
 
 class ShellTest(unittest.TestCase):

@@ -24,9 +24,13 @@ if [ ! -f "$ready" ]; then
     flock 9
     if [ ! -f "$ready" ]; then
       DISPLAY= wine wineboot --init >/dev/null 2>&1 </dev/null
-      # Without a window manager (Xvfb) nothing sends WM_TAKE_FOCUS: let the
-      # X focus itself activate a window, as a click on it does on a desktop.
-      DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 </dev/null
+      # The end-to-end tests' X server (Xvfb) has no window manager: Wine
+      # draws the windows' frames itself and waits for no manager to map or
+      # withdraw them (Managed), and the X focus itself activates a window, as
+      # a click on it does on a desktop (nothing sends WM_TAKE_FOCUS).
+      for setting in Managed UseTakeFocus; do
+        DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v $setting /d N /f >/dev/null 2>&1 </dev/null
+      done
       wineserver --wait
       touch "$ready"
     fi
