@@ -4,13 +4,15 @@
 // that open reports on its own is a call of its own, so a backend can make
 // each one fail (the test backend does so on request).
 //
-// Backends: platform/sdl (an SDL audio device whose callback plays the ring),
-// platform/virtual (the same ring played by the virtual clock of
-// platform/thread.h; unit tests and the offline renderer).
+// Backends: platform/sdl (an SDL audio device whose callback plays what has
+// been written to the ring), platform/virtual (the same ring played by the
+// virtual clock of platform/virtual_time.h; unit tests and the offline
+// renderer). The ring's arithmetic is platform/sound_ring.h.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/sound_ring.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -28,29 +30,6 @@ struct PcmFormat {
   std::uint16_t block_align = 0;
   std::uint32_t average_bytes_per_second = 0;
 };
-
-// A locked range of a stream: one region, or two when the range wraps round
-// the end of the ring (second_bytes 0 otherwise).
-struct SoundRegions {
-  std::uint8_t* first = nullptr;
-  std::uint32_t first_bytes = 0;
-  std::uint8_t* second = nullptr;
-  std::uint32_t second_bytes = 0;
-};
-
-// The regions of `bytes` bytes from `offset` in a ring of `size` bytes: up to
-// the ring's end, and the rest from its start. False (regions untouched) for
-// a range that is empty, longer than the ring or starts outside it. Used by
-// every device's lock.
-inline bool ring_regions(std::uint8_t* ring, std::uint32_t size, std::uint32_t offset, std::uint32_t bytes,
-                         SoundRegions& regions) {
-  if (offset >= size || bytes == 0 || bytes > size) return false;
-  regions.first = ring + offset;
-  regions.first_bytes = bytes < size - offset ? bytes : size - offset;
-  regions.second_bytes = bytes - regions.first_bytes;
-  regions.second = regions.second_bytes != 0 ? ring : nullptr;
-  return true;
-}
 
 enum class SoundResult { ok, already_initialised, failed };
 
@@ -82,7 +61,8 @@ SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const P
 // regions.
 bool sound_lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions);
 
-// Called after the regions of a successful sound_lock have been written.
+// Called after the regions of a successful sound_lock have been written:
+// from now on the device may play them.
 bool sound_unlock(SoundBuffer stream, const SoundRegions& regions);
 
 // Called once by open on the stream: attenuation in hundredths of a decibel

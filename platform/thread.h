@@ -9,8 +9,10 @@
 // (platform/sound_device.h), so a whole song renders at full speed with the
 // same pacing arithmetic as on a real device.
 //
-// Backends: platform/threads (both kinds of time, portable C++ and POSIX
-// threads), shared by the SDL, test and virtual backends.
+// Implementations: real time in platform/real_time.h (one per system: POSIX
+// in platform/posix), virtual time in platform/virtual_time.h (portable).
+// The SDL backend forwards these calls to real time, the virtual backend to
+// virtual time, the test backend to whichever the test chose.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +79,9 @@ bool wait_thread(ThreadHandle thread, unsigned milliseconds);
 void close_thread(ThreadHandle thread);
 
 // Called by MusicPlayer::start: the highest priority the system grants this
-// process for the thread. False when refused; callers ignore that.
+// user for the thread (real time within the user's limits where allowed,
+// otherwise a raised ordinary priority). False when refused; callers ignore
+// that.
 bool set_highest_thread_priority(ThreadHandle thread);
 
 // ---- Sleeping ----------------------------------------------------------

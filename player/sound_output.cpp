@@ -225,14 +225,15 @@ std::uint32_t SoundOutput::mix_block() {
 }
 
 void SoundOutput::write_block(const std::uint8_t* bytes, std::uint32_t count) {
-  if (stream == nullptr) return;
-  // A position that cannot be read counts as all the room there is, so a
-  // failing device never holds the player thread.
-  std::uint32_t play = write_offset, write = 0;
+  if (stream == nullptr || count >= STREAM_BYTES) return;
+  // Room for the block means every byte it covers has been played, and one
+  // byte stays free (platform/sound_ring.h), so the ring is never full and
+  // nothing unplayed is overwritten. A position that cannot be read counts
+  // as an empty ring, so a failing device never holds the player thread.
   for (;;) {
+    std::uint32_t play = write_offset, write = 0;
     platform::sound_get_position(stream, play, write);
-    const std::uint32_t free_bytes = play > write_offset ? play - write_offset : play + STREAM_BYTES - write_offset;
-    if (free_bytes >= count) break;
+    if (platform::ring_free(play, write_offset, STREAM_BYTES) >= count) break;
     if (stop_event == nullptr) {
       platform::sleep(ROOM_WAIT_MS);
     } else if (platform::wait_event(stop_event, ROOM_WAIT_MS) != platform::WaitResult::timeout) {

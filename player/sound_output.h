@@ -62,9 +62,12 @@ class SoundOutput {
   std::uint32_t mix_block();
 
   // Called by render_tick: waits, in 10 ms steps, until the ring has room for
-  // `count` bytes at write_offset, then copies them in. Drops the block when
-  // there is no stream, the lock fails or the stop event is set meanwhile;
-  // write_offset moves on in every case but the first.
+  // `count` bytes at write_offset, then copies them in. Room means that every
+  // byte the block covers has been played and the ring does not become full
+  // (platform/sound_ring.h). Drops the block when there is no stream, the
+  // block would not fit even into the empty ring, the stop event is set
+  // meanwhile or the lock fails; write_offset moves on after a lock, whether
+  // it succeeded or not.
   void write_block(const std::uint8_t* bytes, std::uint32_t count);
 
   // The player's stop request, watched by write_block's wait for room so a

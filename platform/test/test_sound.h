@@ -1,7 +1,8 @@
 // Control of the test backend's threads and sound device. The backend runs
-// the shared thread implementation and the virtual-clock sound device
+// threads in virtual time (platform/virtual_time.h) unless a test asks for
+// real time (platform/real_time.h), and the virtual-clock sound device
 // (platform/virtual/virtual_sound.h): waits and sleeps on the player thread
-// advance the virtual clock unless a test asks for real time. Every set-up
+// advance the virtual clock, which plays the device's ring. Every set-up
 // step is recorded by name ("create_event", "start_periodic_timer",
 // "create_thread", "set_highest_thread_priority", "sound_create_device",
 // "sound_initialise", ..., "sound_release_device") and can be made to fail
@@ -14,8 +15,10 @@
 
 namespace platform::test {
 
-// Virtual time (the default) or real time for the threads and timers created
-// from now on.
+// Virtual time (the default) or real time for the events, timers and threads
+// made from now on. A handle belongs to the time that made it, so the choice
+// may change only while none exists; the backend aborts the test program
+// otherwise.
 void use_virtual_time(bool enabled);
 
 // What sound_initialise answers when it is not made to fail.

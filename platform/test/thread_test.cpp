@@ -1,71 +1,106 @@
-// platform/thread.h for unit tests: the shared implementation, with the
-// set-up steps recorded and failable.
+// platform/thread.h for unit tests: virtual time (the default) or real time,
+// as the test chose, with the set-up steps recorded and failable.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/real_time.h"
 #include "platform/test/recorder.h"
 #include "platform/test/test_sound.h"
 #include "platform/thread.h"
-#include "platform/threads/threads.h"
 #include "platform/virtual/virtual_sound.h"
+#include "platform/virtual_time.h"
 
 namespace platform {
 namespace {
 
-// Unit tests run in virtual time unless one asks otherwise.
-struct VirtualTimeByDefault {
-  VirtualTimeByDefault() { threads::set_virtual_time(true); }
-} virtual_time_by_default;
+std::atomic<bool> virtual_mode{true};
+
+// Events, timers and threads that exist. A handle belongs to the time that
+// made it, so the kind of time may change only while there are none.
+// Relaxed: the count orders nothing between threads.
+std::atomic<int> live_handles{0};
+
+void made(const void* handle) {
+  if (handle != nullptr) live_handles.fetch_add(1, std::memory_order_relaxed);
+}
+void gone(const void* handle) {
+  if (handle != nullptr) live_handles.fetch_sub(1, std::memory_order_relaxed);
+}
 
 }  // namespace
 
 namespace test {
 
-void use_virtual_time(bool enabled) { threads::set_virtual_time(enabled); }
+void use_virtual_time(bool enabled) {
+  if (enabled != virtual_mode.load() && live_handles.load(std::memory_order_relaxed) != 0) {
+    std::fprintf(stderr, "use_virtual_time: %d events, timers or threads of the other time still exist\n",
+                 live_handles.load(std::memory_order_relaxed));
+    std::abort();
+  }
+  virtual_mode = enabled;
+}
 
 void reset_sound() {
-  threads::set_virtual_time(true);
-  threads::reset_clock();
+  use_virtual_time(true);
+  virtual_time::reset_clock();
   set_initialise_result(SoundResult::ok);
   virtual_sound::set_write_tap(nullptr, nullptr);
 }
 
 }  // namespace test
 
+// Every call goes to the time the test chose.
+#define IN_CHOSEN_TIME(call) (virtual_mode.load(std::memory_order_relaxed) ? virtual_time::call : real_time::call)
+
 EventHandle create_event(bool manual_reset) {
   if (!test::step("create_event")) return nullptr;
-  return threads::create_event(manual_reset);
+  EventHandle event = IN_CHOSEN_TIME(create_event(manual_reset));
+  made(event);
+  return event;
 }
-void set_event(EventHandle event) { threads::set_event(event); }
-void close_event(EventHandle event) { threads::close_event(event); }
+void set_event(EventHandle event) { IN_CHOSEN_TIME(set_event(event)); }
+void close_event(EventHandle event) {
+  gone(event);
+  IN_CHOSEN_TIME(close_event(event));
+}
 WaitResult wait_event(EventHandle event, unsigned milliseconds) {
-  return threads::wait_events(event, nullptr, milliseconds);
+  return IN_CHOSEN_TIME(wait_events(event, nullptr, milliseconds));
 }
 WaitResult wait_events(EventHandle first, EventHandle second, unsigned milliseconds) {
-  return threads::wait_events(first, second, milliseconds);
+  return IN_CHOSEN_TIME(wait_events(first, second, milliseconds));
 }
 TimerHandle start_periodic_timer(unsigned milliseconds, EventHandle event) {
   if (!test::step("start_periodic_timer")) return nullptr;
-  return threads::start_periodic_timer(milliseconds, event);
+  TimerHandle timer = IN_CHOSEN_TIME(start_periodic_timer(milliseconds, event));
+  made(timer);
+  return timer;
 }
 void stop_periodic_timer(TimerHandle timer) {
   test::record("stop_periodic_timer");
-  threads::stop_periodic_timer(timer);
+  gone(timer);
+  IN_CHOSEN_TIME(stop_periodic_timer(timer));
 }
 ThreadHandle create_thread(ThreadRoutine routine, void* argument, bool suspended) {
   if (!test::step("create_thread")) return nullptr;
-  return threads::create_thread(routine, argument, suspended);
+  ThreadHandle thread = IN_CHOSEN_TIME(create_thread(routine, argument, suspended));
+  made(thread);
+  return thread;
 }
-void resume_thread(ThreadHandle thread) { threads::resume_thread(thread); }
+void resume_thread(ThreadHandle thread) { IN_CHOSEN_TIME(resume_thread(thread)); }
 bool wait_thread(ThreadHandle thread, unsigned milliseconds) {
   test::record("wait_thread");
-  return threads::wait_thread(thread, milliseconds);
+  return IN_CHOSEN_TIME(wait_thread(thread, milliseconds));
 }
 void close_thread(ThreadHandle thread) {
   test::record("close_thread");
-  threads::close_thread(thread);
+  gone(thread);
+  IN_CHOSEN_TIME(close_thread(thread));
 }
 bool set_highest_thread_priority(ThreadHandle thread) {
   if (!test::step("set_highest_thread_priority")) return false;
-  return threads::set_highest_thread_priority(thread);
+  return IN_CHOSEN_TIME(set_highest_thread_priority(thread));
 }
-void sleep(unsigned milliseconds) { threads::sleep(milliseconds); }
+void sleep(unsigned milliseconds) { IN_CHOSEN_TIME(sleep(milliseconds)); }
 
 }  // namespace platform

@@ -7,15 +7,16 @@
 #include <new>
 #include <vector>
 
-#include "platform/threads/threads.h"
+#include "platform/virtual_time.h"
 
-namespace platform {
+namespace platform::virtual_sound {
+namespace {
 
-struct NativeSoundDevice {
+struct Device {
   bool initialised = false;
 };
 
-struct NativeSoundBuffer {
+struct Buffer {
   bool primary = false;
   PcmFormat format;
   std::vector<std::uint8_t> bytes;
@@ -27,16 +28,16 @@ struct NativeSoundBuffer {
   std::uint64_t start_ms = 0;
 };
 
-namespace virtual_sound {
-namespace {
+Device* device_of(SoundDevice handle) { return reinterpret_cast<Device*>(handle); }
+Buffer* buffer_of(SoundBuffer handle) { return reinterpret_cast<Buffer*>(handle); }
 
 std::mutex device_mutex;
-std::vector<NativeSoundBuffer*> streams;
+std::vector<Buffer*> streams;
 int live = 0;
 WriteTap write_tap = nullptr;
 void* write_tap_context = nullptr;
 
-std::uint64_t frames_at(const NativeSoundBuffer& stream, std::uint64_t ms) {
+std::uint64_t frames_at(const Buffer& stream, std::uint64_t ms) {
   return (ms - stream.start_ms) * stream.format.samples_per_second / 1000;
 }
 
@@ -44,7 +45,7 @@ std::uint64_t frames_at(const NativeSoundBuffer& stream, std::uint64_t ms) {
 // clock's advance.
 void on_clock(std::uint64_t, std::uint64_t to) {
   std::lock_guard lock(device_mutex);
-  for (NativeSoundBuffer* stream : streams) {
+  for (Buffer* stream : streams) {
     if (!stream->playing || stream->bytes.empty()) continue;
     const std::uint64_t total = frames_at(*stream, to);
     const std::uint64_t step = total - stream->frames;
@@ -57,15 +58,16 @@ void on_clock(std::uint64_t, std::uint64_t to) {
 }  // namespace
 
 SoundDevice create_device() {
-  auto* device = new (std::nothrow) NativeSoundDevice;
+  auto* device = new (std::nothrow) Device;
   if (device == nullptr) return nullptr;
-  threads::set_clock_listener(on_clock);
+  virtual_time::set_clock_listener(on_clock);
   std::lock_guard lock(device_mutex);
   ++live;
-  return device;
+  return reinterpret_cast<SoundDevice>(device);
 }
 
-SoundResult initialise(SoundDevice device) {
+SoundResult initialise(SoundDevice handle) {
+  Device* device = device_of(handle);
   if (device == nullptr) return SoundResult::failed;
   if (device->initialised) return SoundResult::already_initialised;
   device->initialised = true;
@@ -76,27 +78,29 @@ bool set_cooperative_level(SoundDevice device, WindowHandle) { return device != 
 
 SoundBuffer create_primary_buffer(SoundDevice device) {
   if (device == nullptr) return nullptr;
-  auto* buffer = new (std::nothrow) NativeSoundBuffer;
+  auto* buffer = new (std::nothrow) Buffer;
   if (buffer == nullptr) return nullptr;
   buffer->primary = true;
   std::lock_guard lock(device_mutex);
   ++live;
-  return buffer;
+  return reinterpret_cast<SoundBuffer>(buffer);
 }
 
-bool set_format(SoundBuffer buffer, const PcmFormat& format) {
+bool set_format(SoundBuffer handle, const PcmFormat& format) {
+  Buffer* buffer = buffer_of(handle);
   if (buffer == nullptr) return false;
   std::lock_guard lock(device_mutex);
   buffer->format = format;
   return true;
 }
 
-bool play(SoundBuffer buffer, bool) {
+bool play(SoundBuffer handle, bool) {
+  Buffer* buffer = buffer_of(handle);
   if (buffer == nullptr) return false;
   std::lock_guard lock(device_mutex);
   if (!buffer->playing) {
     buffer->playing = true;
-    buffer->start_ms = threads::now();
+    buffer->start_ms = virtual_time::now();
     buffer->frames = 0;
   }
   return true;
@@ -104,22 +108,24 @@ bool play(SoundBuffer buffer, bool) {
 
 SoundBuffer create_stream(SoundDevice device, std::uint32_t bytes, const PcmFormat& format) {
   if (device == nullptr || bytes == 0 || format.block_align == 0 || bytes % format.block_align != 0) return nullptr;
-  auto* stream = new (std::nothrow) NativeSoundBuffer;
+  auto* stream = new (std::nothrow) Buffer;
   if (stream == nullptr) return nullptr;
   stream->format = format;
   stream->bytes.assign(bytes, 0);
   std::lock_guard lock(device_mutex);
   streams.push_back(stream);
   ++live;
-  return stream;
+  return reinterpret_cast<SoundBuffer>(stream);
 }
 
-bool lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
+bool lock(SoundBuffer handle, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
+  Buffer* stream = buffer_of(handle);
   if (stream == nullptr || stream->primary) return false;
   return ring_regions(stream->bytes.data(), static_cast<std::uint32_t>(stream->bytes.size()), offset, bytes, regions);
 }
 
-bool unlock(SoundBuffer stream, const SoundRegions& regions) {
+bool unlock(SoundBuffer handle, const SoundRegions& regions) {
+  const Buffer* stream = buffer_of(handle);
   if (stream == nullptr) return false;
   WriteTap tap;
   void* context;
@@ -141,7 +147,8 @@ bool set_volume(SoundBuffer stream, std::int32_t) { return stream != nullptr; }
 bool set_frequency(SoundBuffer stream, std::uint32_t) { return stream != nullptr; }
 bool set_pan(SoundBuffer stream, std::int32_t) { return stream != nullptr; }
 
-bool get_position(SoundBuffer stream, std::uint32_t& play, std::uint32_t& write) {
+bool get_position(SoundBuffer handle, std::uint32_t& play, std::uint32_t& write) {
+  const Buffer* stream = buffer_of(handle);
   if (stream == nullptr) return false;
   std::lock_guard lock(device_mutex);
   play = stream->play_offset;
@@ -149,14 +156,16 @@ bool get_position(SoundBuffer stream, std::uint32_t& play, std::uint32_t& write)
   return true;
 }
 
-bool stop(SoundBuffer buffer) {
+bool stop(SoundBuffer handle) {
+  Buffer* buffer = buffer_of(handle);
   if (buffer == nullptr) return false;
   std::lock_guard lock(device_mutex);
   buffer->playing = false;
   return true;
 }
 
-void release_buffer(SoundBuffer buffer) {
+void release_buffer(SoundBuffer handle) {
+  Buffer* buffer = buffer_of(handle);
   if (buffer == nullptr) return;
   {
     std::lock_guard lock(device_mutex);
@@ -166,7 +175,8 @@ void release_buffer(SoundBuffer buffer) {
   delete buffer;
 }
 
-void release_device(SoundDevice device) {
+void release_device(SoundDevice handle) {
+  Device* device = device_of(handle);
   if (device == nullptr) return;
   {
     std::lock_guard lock(device_mutex);
@@ -183,21 +193,27 @@ void set_write_tap(WriteTap tap, void* context) {
 
 SoundBuffer current_stream() {
   std::lock_guard lock(device_mutex);
-  return streams.empty() ? nullptr : streams.back();
+  return streams.empty() ? nullptr : reinterpret_cast<SoundBuffer>(streams.back());
 }
 
-std::uint64_t frames_played(SoundBuffer stream) {
+std::uint64_t frames_played(SoundBuffer handle) {
+  const Buffer* stream = buffer_of(handle);
   std::lock_guard lock(device_mutex);
   return stream != nullptr ? stream->frames : 0;
 }
 
-const std::uint8_t* ring(SoundBuffer stream) { return stream != nullptr ? stream->bytes.data() : nullptr; }
+const std::uint8_t* ring(SoundBuffer handle) {
+  const Buffer* stream = buffer_of(handle);
+  return stream != nullptr ? stream->bytes.data() : nullptr;
+}
 
-std::uint32_t ring_size(SoundBuffer stream) {
+std::uint32_t ring_size(SoundBuffer handle) {
+  const Buffer* stream = buffer_of(handle);
   return stream != nullptr ? static_cast<std::uint32_t>(stream->bytes.size()) : 0;
 }
 
-bool is_playing(SoundBuffer stream) {
+bool is_playing(SoundBuffer handle) {
+  const Buffer* stream = buffer_of(handle);
   std::lock_guard lock(device_mutex);
   return stream != nullptr && stream->playing;
 }
@@ -207,5 +223,4 @@ int live_objects() {
   return live;
 }
 
-}  // namespace virtual_sound
-}  // namespace platform
+}  // namespace platform::virtual_sound

@@ -1,5 +1,6 @@
 // The virtual-clock sound device: the same looping ring as a real device,
-// played by the virtual clock of platform/threads instead of a sound card.
+// played by the virtual clock of platform/virtual_time.h instead of a sound
+// card.
 // Each millisecond the clock advances, a playing stream's play position
 // moves on by the frames of that millisecond (44.1 at 44100 Hz), so the
 // writer's free-space rule and its pacing work exactly as on a device.

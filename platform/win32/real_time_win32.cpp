@@ -1,6 +1,6 @@
 // platform/real_time.h on Windows: kernel events and threads, the multimedia
 // timer. The opaque handles of platform/thread.h carry the kernel's handles
-// (events), a small record (threads) and the multimedia timer's id (timers).
+// (events) and small records (threads, timers).
 #include "platform/real_time.h"
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <new>
+
+#include "platform/timer_schedule.h"
 
 namespace platform::real_time {
 namespace {
@@ -27,6 +29,39 @@ DWORD WINAPI thread_start(LPVOID parameter) {
 
 HANDLE event_of(EventHandle event) { return reinterpret_cast<HANDLE>(event); }
 Win32Thread* thread_of(ThreadHandle thread) { return reinterpret_cast<Win32Thread*>(thread); }
+
+// A periodic timer: the multimedia timer's id, the event it sets, and its
+// schedule in performance-counter counts. The multimedia timer may deliver
+// the ticks it missed while its thread was held up all at once; the schedule
+// lets one of them through, so the timer never bursts (timer_schedule.h).
+struct Win32Timer {
+  UINT id = 0;
+  UINT resolution = 1;
+  HANDLE event = nullptr;
+  std::uint64_t period = 0;
+  std::uint64_t due = 0;  // touched only by the multimedia timer's thread once started
+};
+
+Win32Timer* timer_of(TimerHandle timer) { return reinterpret_cast<Win32Timer*>(timer); }
+
+std::uint64_t performance_count() {
+  LARGE_INTEGER count{};
+  QueryPerformanceCounter(&count);
+  return static_cast<std::uint64_t>(count.QuadPart);
+}
+
+std::uint64_t counts_per_millisecond() {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  const auto per_ms = static_cast<std::uint64_t>(frequency.QuadPart) / 1000;
+  return per_ms == 0 ? 1 : per_ms;
+}
+
+// Runs on the multimedia timer's thread for every tick.
+void CALLBACK timer_tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto* timer = reinterpret_cast<Win32Timer*>(user);
+  if (periodic_tick_fires(timer->due, performance_count(), timer->period)) SetEvent(timer->event);
+}
 
 // The system timer's finest period, asked for while a periodic timer runs so
 // that it fires every 10 ms rather than at the default 15.6 ms tick.
@@ -75,22 +110,31 @@ WaitResult wait_events(EventHandle first, EventHandle second, unsigned milliseco
 
 TimerHandle start_periodic_timer(unsigned milliseconds, EventHandle event) {
   if (event == nullptr || milliseconds == 0) return nullptr;
-  const UINT period = finest_timer_period();
-  timeBeginPeriod(period);
-  const MMRESULT id = timeSetEvent(milliseconds, 0, reinterpret_cast<LPTIMECALLBACK>(event_of(event)), 0,
-                                   TIME_PERIODIC | TIME_CALLBACK_EVENT_SET);
-  if (id == 0) {
-    timeEndPeriod(period);
+  auto* timer = new (std::nothrow) Win32Timer;
+  if (timer == nullptr) return nullptr;
+  timer->event = event_of(event);
+  timer->resolution = finest_timer_period();
+  timer->period = milliseconds * counts_per_millisecond();
+  timer->due = performance_count() + timer->period;
+  timeBeginPeriod(timer->resolution);
+  timer->id = timeSetEvent(milliseconds, 0, timer_tick, reinterpret_cast<DWORD_PTR>(timer),
+                           TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+  if (timer->id == 0) {
+    timeEndPeriod(timer->resolution);
+    delete timer;
     return nullptr;
   }
-  return reinterpret_cast<TimerHandle>(static_cast<std::uintptr_t>(id));
+  return reinterpret_cast<TimerHandle>(timer);
 }
 
 void stop_periodic_timer(TimerHandle timer) {
   if (timer == nullptr) return;
-  // timeKillEvent returns once the timer's callback can no longer run.
-  timeKillEvent(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(timer)));
-  timeEndPeriod(finest_timer_period());
+  Win32Timer* record = timer_of(timer);
+  // With TIME_KILL_SYNCHRONOUS, timeKillEvent returns once no tick of the
+  // timer runs or can run any more; then the record may go.
+  timeKillEvent(record->id);
+  timeEndPeriod(record->resolution);
+  delete record;
 }
 
 ThreadHandle create_thread(ThreadRoutine routine, void* argument, bool suspended) {

@@ -2,6 +2,19 @@
 // buffer (which carries the format the device plays) and one looping
 // secondary buffer, the ring that SoundOutput fills ahead of the play cursor.
 // The opaque handles carry the DirectSound interfaces themselves.
+//
+// The secondary buffer is the ring of platform/sound_ring.h with DirectSound
+// as its reader: the play cursor is the ring's play position, and the bytes
+// from it up to the write cursor are the ones DirectSound is playing now. The
+// writer (SoundOutput::write_block) counts everything from the play cursor to
+// its own write position as unplayed and only ever writes into the ring's
+// free bytes (ring_free), which lie behind the play cursor: so it never
+// overwrites a byte that DirectSound has yet to play. Keeping nearly the
+// whole ring written ahead, it stays far beyond the write cursor, so it
+// never writes where DirectSound is playing either. Unlike SDL's callback,
+// DirectSound plays on round the ring whether or not new bytes have come: a
+// writer held up for most of a ring (about 0.37 s) lets it play the previous
+// round's bytes again.
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
@@ -100,7 +113,7 @@ SoundBuffer sound_create_stream(SoundDevice device, std::uint32_t bytes, const P
 }
 
 bool sound_lock(SoundBuffer stream, std::uint32_t offset, std::uint32_t bytes, SoundRegions& regions) {
-  if (stream == nullptr || win32::fail_step("sound_lock")) return false;
+  if (stream == nullptr || win32::fail_step("sound_lock") || bytes == 0) return false;
   void* first = nullptr;
   void* second = nullptr;
   DWORD first_bytes = 0;

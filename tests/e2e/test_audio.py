@@ -1,12 +1,13 @@
 """The game's music as the sound server hears it, compared with the offline
-render of the embedded song; and the game without any sound server."""
+render of the embedded song; the game without a sound server, and with one
+that disappears or stops taking sound while the game runs."""
 
 import os
+import signal
 import subprocess
-import time
 import unittest
 
-from harness import Session, wait_until
+from harness import Session, emulator, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -14,8 +15,8 @@ NO = 1
 FRAME = 2              # bytes per stereo frame
 RATE = 44100
 SILENCE = 128
-COMPARE_SECONDS = 5
-PIECE_BYTES = RATE * FRAME // 50    # 20 ms
+COMPARE_SECONDS = 30
+PIECE_BYTES = RATE * FRAME // 50    # 20 ms: the pieces of a capture through Wine
 SEARCH_BYTES = RATE * FRAME         # how far past the previous piece the next may lie
 
 
@@ -29,56 +30,94 @@ def render_song(seconds, directory):
 
 
 def onset(data):
-    """Byte offset of the first frame that is not silence."""
+    """Byte offset of the first frame that is not silence, or None."""
     for i in range(0, len(data) - 1, FRAME):
         if data[i] != SILENCE or data[i + 1] != SILENCE:
             return i
-    raise AssertionError("no sound at all")
+    return None
 
 
-def side(data, channel):
-    return data[channel::FRAME]
+def sound_server(session):
+    return next(p for p in session.processes if p.args[0] == "pulseaudio")
+
+
+def start_with_music(session):
+    """Starts the game windowed with the sink recorded; returns the
+    capture's path once the music can be heard in it."""
+    capture_path = os.path.join(session.tmp, "capture.raw")
+    session.record(capture_path)
+    session.start_game()
+    session.answer_box(START, NO)
+    session.wait_window(TITLE)
+
+    def music_started():
+        with open(capture_path, "rb") as capture:
+            return onset(capture.read()) is not None
+
+    wait_until(music_started, timeout=60, interval=0.25, what="music in the capture")
+    return capture_path
+
+
+def frames_go_on(session):
+    """Waits until the screen changes: the title screen's text ripples every
+    frame, so a game that still runs draws a new picture."""
+    first = session.screenshot().pixels
+    wait_until(lambda: session.screenshot().pixels != first, timeout=30, interval=0.2, what="a new frame")
+
+
+def quit_with_f12(test, session):
+    session.pointer_to(400, 300)
+    session.press("F12")
+    test.assertEqual(session.wait_exit(), 0)
 
 
 class AudioTest(unittest.TestCase):
     def test_captured_music_is_the_offline_render(self):
+        wanted = COMPARE_SECONDS * RATE * FRAME
         with Session(sound=True) as session:
-            render = render_song(40, session.tmp)
+            render = render_song(COMPARE_SECONDS + 10, session.tmp)
             start = onset(render)
-            capture_path = os.path.join(session.tmp, "capture.raw")
-            session.record(capture_path)
-            session.start_game()
-            session.answer_box(START, NO)
-            session.wait_window(TITLE)
+            capture_path = start_with_music(session)
 
-            # The capture from its first sound on: the silence before it (the
-            # ring's silence, the start-up latency, the song's own silent
-            # blocks) is skipped.
             def sounding_capture():
                 with open(capture_path, "rb") as capture:
                     data = capture.read()
-                try:
-                    first = onset(data)
-                except AssertionError:
-                    return None
-                heard = data[first:first + COMPARE_SECONDS * RATE * FRAME]
-                return heard if len(heard) == COMPARE_SECONDS * RATE * FRAME else None
+                first = onset(data)
+                heard = data[first:first + wanted]
+                return (first, heard) if len(heard) == wanted else None
 
-            heard = wait_until(sounding_capture, timeout=60, interval=0.25, what="5 s of music in the capture")
-            session.pointer_to(400, 300)
-            session.press("F12")
-            self.assertEqual(session.wait_exit(), 0)
+            first, heard = wait_until(sounding_capture, timeout=COMPARE_SECONDS * 4, interval=0.5,
+                                      what=f"{COMPARE_SECONDS} s of music in the capture")
+            quit_with_f12(self, session)
 
-        # A loaded machine can leave the sound server short of data for a few
-        # milliseconds, and it then plays silence, so the capture is checked
-        # in short pieces: each piece that sounds must be the render's sound,
-        # found just after the previous one, with left and right as rendered.
-        # The Windows game under Wine is held to the same: Wine's DirectSound
-        # mixes the looping 8-bit buffer at 0 dB, centre pan and the device's
-        # own 44100 Hz, so each byte goes to its mixing format and back to the
-        # sink unchanged; only a late period (an underrun in Wine's mixer or
-        # the server) cuts a piece. Measured on a busy 2-core machine: 236 of
-        # 247 sounding pieces exact (95 %) under Wine, 233 to 237 of 243 natively.
+        if emulator():
+            self.assert_pieces_of_the_render(heard, render, start)
+            return
+        # The one freedom is where the comparison starts. The recorder starts
+        # before the game, the device plays silence until the player's first
+        # block arrives, and the sound server starts the stream when it
+        # chooses: all of that is silence before the music, of a length that
+        # depends on the machine's speed. So the capture is taken from its
+        # first sound, which is the render's first sound; from there on every
+        # byte, left and right, must be the render's.
+        played = render[start:start + wanted]
+        self.assertEqual(len(played), wanted)
+        parted = next((i for i in range(wanted) if heard[i] != played[i]), None) if heard != played else None
+        self.assertIsNone(parted, f"the capture parts from the render {parted} bytes after the first sound "
+                                  f"(which came {first} bytes into the capture)")
+
+    def assert_pieces_of_the_render(self, heard, render, start):
+        """The Windows game under Wine. Wine's DirectSound mixes the looping
+        8-bit ring at 0 dB, centre pan and the device's own 44100 Hz, so each
+        byte reaches the sink unchanged; but Wine's mixer writes to the sound
+        server on a timer of its own, and when that is late the server plays
+        silence in between, and now and then a few milliseconds are dropped.
+        So the capture is checked in 20 ms pieces: each piece that sounds must
+        be the render's sound, found just after the previous one, left and
+        right as rendered. Measured on a busy 2-core machine: 1477 of 1496
+        sounding pieces (98.7 %) exact and in order over 30 s; the silences
+        put in delayed the music without losing any of it except three runs
+        of 2 to 5 ms."""
         found, sounding, last = 0, 0, start - FRAME
         for piece_start in range(0, len(heard) - PIECE_BYTES + 1, PIECE_BYTES):
             piece = heard[piece_start:piece_start + PIECE_BYTES]
@@ -90,11 +129,7 @@ class AudioTest(unittest.TestCase):
                 found += 1
                 last = where
         self.assertGreater(sounding, 0.8 * len(heard) / PIECE_BYTES)
-        self.assertGreater(found / sounding, 0.8, f"{found} of {sounding} pieces are the render's sound")
-        # Left (channels 0 and 3) and right (channels 1 and 2) differ, so a
-        # swap of the sides could not match.
-        played = render[start:start + len(heard)]
-        self.assertNotEqual(side(played, 0), side(played, 1))
+        self.assertGreater(found / sounding, 0.9, f"{found} of {sounding} pieces are the render's sound")
 
     def test_without_a_sound_server_reports_directx_error_once_and_plays_on(self):
         with Session(sound=False) as session:
@@ -102,12 +137,35 @@ class AudioTest(unittest.TestCase):
             session.answer_box(START, NO)
             session.answer_box("ERROR", 0)
             session.wait_window(TITLE)
-            time.sleep(1)
+            # The music starts before the first frame, so once frames go on
+            # there is no second message to come.
+            frames_go_on(session)
             self.assertIsNone(session.find_window("ERROR"), "the error is shown once")
             self.assertIsNone(session.game.poll(), "the game runs on")
-            session.pointer_to(400, 300)
-            session.press("F12")
-            self.assertEqual(session.wait_exit(), 0)
+            quit_with_f12(self, session)
+
+    def test_a_sound_server_that_disappears_leaves_the_game_playing_silently(self):
+        with Session(sound=True) as session:
+            start_with_music(session)
+            server = sound_server(session)
+            server.kill()
+            server.wait()
+            frames_go_on(session)
+            self.assertIsNone(session.find_window("ERROR"), "no message for a device that went away")
+            quit_with_f12(self, session)
+
+    @unittest.skipIf(emulator(), "Wine's DirectSound waits without end, inside its own calls, for a sound "
+                                 "server that does not answer")
+    def test_a_sound_server_that_stops_taking_sound_does_not_hold_up_the_game_or_its_quit(self):
+        with Session(sound=True) as session:
+            start_with_music(session)
+            server = sound_server(session)
+            server.send_signal(signal.SIGSTOP)
+            try:
+                frames_go_on(session)
+                quit_with_f12(self, session)
+            finally:
+                server.send_signal(signal.SIGCONT)
 
 
 if __name__ == "__main__":

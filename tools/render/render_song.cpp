@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/threads/threads.h"
 #include "platform/virtual/virtual_sound.h"
 #include "song/song_module.h"
 
@@ -42,10 +41,9 @@ long ticks_for_loops(SongModule& module, int loops) {
 }
 
 SongRenderer::SongRenderer(SongModule& module) : player_(&module, nullptr, true) {
-  // The offline renderer runs in virtual time: the output's wait for room in
-  // the stream moves the virtual clock, and with it the device's play
+  // The renderer links the virtual-time backend: the output's wait for room
+  // in the stream moves the virtual clock, and with it the device's play
   // position, instead of sleeping.
-  platform::threads::set_virtual_time(true);
   platform::virtual_sound::set_write_tap(&SongRenderer::take, this);
 }
 

@@ -13,7 +13,7 @@
 #include "module_builder.h"
 #include "platform/test/test_backend.h"
 #include "platform/test/test_sound.h"
-#include "platform/threads/threads.h"
+#include "platform/virtual_time.h"
 #include "platform/virtual/virtual_sound.h"
 #include "player/sound_output.h"
 #include "reference_mixer.h"
@@ -240,9 +240,9 @@ TEST_F(SoundOutputTest, MonoMixWritesOneByteAFrame) {
 TEST_F(SoundOutputTest, RenderTickWithoutAStreamReturnsAtOnce) {
   backend::fail("sound_create_primary_buffer");
   ASSERT_TRUE(output.open(4, true));
-  const auto before = platform::threads::now();
+  const auto before = platform::virtual_time::now();
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(output.render_tick());
-  EXPECT_EQ(platform::threads::now(), before);
+  EXPECT_EQ(platform::virtual_time::now(), before);
   EXPECT_EQ(output.write_offset, 0u);
 }
 
@@ -256,12 +256,12 @@ TEST_F(SoundOutputTest, WriteWaitsForRoomAndWrapsRoundTheRing) {
     std::fill(block.begin(), block.end(), static_cast<std::uint8_t>(n));
     output.write_block(block.data(), MIX_BUFFER_BYTES);
   }
-  EXPECT_EQ(platform::threads::now(), 0u);
+  EXPECT_EQ(platform::virtual_time::now(), 0u);
   EXPECT_EQ(output.write_offset, 18 * MIX_BUFFER_BYTES);
 
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(100 + i % 7);
   output.write_block(block.data(), MIX_BUFFER_BYTES);
-  EXPECT_EQ(platform::threads::now(), 10u);
+  EXPECT_EQ(platform::virtual_time::now(), 10u);
   EXPECT_EQ(output.write_offset, 19 * MIX_BUFFER_BYTES - STREAM_BYTES);
   const std::uint32_t first_part = STREAM_BYTES - 18 * MIX_BUFFER_BYTES;
   EXPECT_TRUE(std::equal(block.begin(), block.begin() + first_part, ring() + 18 * MIX_BUFFER_BYTES));
@@ -272,27 +272,40 @@ TEST_F(SoundOutputTest, WriteWaitsForRoomAndWrapsRoundTheRing) {
 TEST_F(SoundOutputTest, WritingPacesItselfToFiftyBlocksASecond) {
   ASSERT_TRUE(output.open(4, true));
   std::vector<std::uint8_t> block(MIX_BUFFER_BYTES, 128);
-  while (platform::threads::now() < 1000) output.write_block(block.data(), MIX_BUFFER_BYTES);
+  while (platform::virtual_time::now() < 1000) output.write_block(block.data(), MIX_BUFFER_BYTES);
   int blocks = 0;
-  while (platform::threads::now() < 2000) {
+  while (platform::virtual_time::now() < 2000) {
     output.write_block(block.data(), MIX_BUFFER_BYTES);
     ++blocks;
   }
   EXPECT_EQ(blocks, 50);
 }
 
-TEST_F(SoundOutputTest, FreeSpaceCountsEqualPositionsAsAWholeEmptyRing) {
+// Equal positions mean an empty ring, and the writer never makes them equal
+// by filling the ring: a block that would end exactly at the play position
+// waits for the device, or the next one would take the full ring for an
+// empty one and overwrite what has not been played.
+TEST_F(SoundOutputTest, RingIsEmptyAtEqualPositionsAndNeverFilledToThePlayPosition) {
   ASSERT_TRUE(output.open(4, true));
-  platform::threads::advance(1000);  // the play position moves on 88200 bytes
+  platform::virtual_time::advance(1000);  // the play position moves on 88200 bytes
   std::uint32_t play = 0, write = 0;
   platform::sound_get_position(output.stream, play, write);
   ASSERT_EQ(play, 88200u % STREAM_BYTES);
-  // Writing from the play position itself: the whole ring is free, so 18
-  // blocks go in without a wait.
   output.write_offset = play;
   std::vector<std::uint8_t> block(MIX_BUFFER_BYTES, 7);
   for (int n = 0; n < 18; ++n) output.write_block(block.data(), MIX_BUFFER_BYTES);
-  EXPECT_EQ(platform::threads::now(), 1000u);
+  EXPECT_EQ(platform::virtual_time::now(), 1000u) << "18 blocks go into the empty ring at once";
+
+  // A new stream, played for 20 ms: one block (1764 bytes) past the offset
+  // the writer is at.
+  output.close();
+  ASSERT_TRUE(output.open(4, true));
+  output.write_offset = 0;
+  platform::virtual_time::advance(20);
+  platform::sound_get_position(output.stream, play, write);
+  ASSERT_EQ(play, MIX_BUFFER_BYTES);
+  output.write_block(block.data(), MIX_BUFFER_BYTES);
+  EXPECT_EQ(platform::virtual_time::now(), 1030u) << "the block waited for the device";
 }
 
 TEST_F(SoundOutputTest, FailedLockDropsTheBlockButKeepsTheTiming) {
@@ -313,7 +326,7 @@ TEST_F(SoundOutputTest, StopRequestEndsTheWaitForRoom) {
   platform::set_event(stop);
   output.write_block(block.data(), MIX_BUFFER_BYTES);
   EXPECT_EQ(output.write_offset, 18 * MIX_BUFFER_BYTES);
-  EXPECT_EQ(platform::threads::now(), 0u);
+  EXPECT_EQ(platform::virtual_time::now(), 0u);
   output.stop_event = nullptr;
   platform::close_event(stop);
 }
