@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "platform/win32/sound_dsound.h"
 
 namespace {
 
@@ -69,5 +70,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::fflush(stderr);
     return exit_code;
   }
-  return zorvanth_main();
+  const int exit_code = zorvanth_main();
+  if (platform::win32::sound_device_left_open()) {
+    // A thread is still waiting inside DirectSound for a sound server that
+    // stopped answering; the system's end of the process would run the sound
+    // libraries' own clean-up around it. The game's work is done: the
+    // process ends here, with its exit code.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code));
+  }
+  return exit_code;
 }

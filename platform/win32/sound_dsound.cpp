@@ -19,8 +19,12 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
+#include <atomic>
+#include <new>
+
 #include "platform/sound_device.h"
 #include "platform/win32/faults.h"
+#include "platform/win32/sound_dsound.h"
 
 namespace platform {
 namespace {
@@ -64,7 +68,60 @@ IDirectSoundBuffer* create_buffer(IDirectSound8* device, const DSBUFFERDESC1& de
   return buffer;
 }
 
+// How long stopping or releasing may take before DirectSound counts as
+// stuck: one whose sound server has stopped answering waits inside Stop and
+// Release for an answer that never comes.
+constexpr DWORD CLOSE_WAIT_MS = 500;
+
+// Set once a stop or release has not come back in time: the device and its
+// buffers are then left as they are until the process ends, since every
+// further call would wait on the same server.
+std::atomic<bool> device_stuck{false};
+
+struct Closing {
+  IUnknown* object = nullptr;
+  bool stop = false;  // Stop, else Release
+};
+
+// 0 when done (a stop that succeeded, or a release).
+DWORD perform(IUnknown* object, bool stop) {
+  if (!stop) {
+    object->Release();
+    return 0;
+  }
+  return SUCCEEDED(static_cast<IDirectSoundBuffer*>(object)->Stop()) ? 0 : 1;
+}
+
+DWORD WINAPI run_closing(LPVOID parameter) {
+  auto* closing = static_cast<Closing*>(parameter);
+  const DWORD result = perform(closing->object, closing->stop);
+  delete closing;
+  return result;
+}
+
+// Stops or releases on a thread of its own and waits for that at most
+// CLOSE_WAIT_MS; true when it came back in time and succeeded. When it is
+// still waiting, the device counts as stuck and the thread is left to finish
+// (or not) on its own. Without memory or a thread the call is made here.
+bool close_in_time(IUnknown* object, bool stop) {
+  if (device_stuck) return false;
+  auto* closing = new (std::nothrow) Closing{object, stop};
+  HANDLE thread = closing == nullptr ? nullptr : CreateThread(nullptr, 0, run_closing, closing, 0, nullptr);
+  if (thread == nullptr) {
+    delete closing;
+    return perform(object, stop) == 0;
+  }
+  DWORD result = 1;
+  const bool done = WaitForSingleObject(thread, CLOSE_WAIT_MS) == WAIT_OBJECT_0;
+  if (done) GetExitCodeThread(thread, &result);
+  CloseHandle(thread);
+  if (!done) device_stuck = true;
+  return done && result == 0;
+}
+
 }  // namespace
+
+bool win32::sound_device_left_open() { return device_stuck; }
 
 SoundDevice sound_create_device() {
   if (win32::fail_step("sound_create_device")) return nullptr;
@@ -153,14 +210,16 @@ bool sound_get_position(SoundBuffer stream, std::uint32_t& play, std::uint32_t& 
   return true;
 }
 
-bool sound_stop(SoundBuffer buffer) { return buffer != nullptr && SUCCEEDED(buffer_of(buffer)->Stop()); }
+// Stopping and releasing never hold up the program's end for more than
+// CLOSE_WAIT_MS each (close_in_time).
+bool sound_stop(SoundBuffer buffer) { return buffer != nullptr && close_in_time(buffer_of(buffer), true); }
 
 void sound_release_buffer(SoundBuffer buffer) {
-  if (buffer != nullptr) buffer_of(buffer)->Release();
+  if (buffer != nullptr) close_in_time(buffer_of(buffer), false);
 }
 
 void sound_release_device(SoundDevice device) {
-  if (device != nullptr) device_of(device)->Release();
+  if (device != nullptr) close_in_time(device_of(device), false);
 }
 
 }  // namespace platform

@@ -455,9 +455,13 @@ class Session:
         x, y, width, height = wait_until(settled, timeout, interval=0.1, what=f'buttons of "{caption}"')[button_index]
         box = self.find_window(caption)
         self.click(x + width // 2, y + height // 2)
-        # The box itself must go; another with the same caption may follow it.
-        wait_until(lambda: all(window.wid != box.wid for window in self.windows()), timeout,
-                   what=f'box "{caption}" to close')
+        # The box itself must go; another with the same caption may follow it
+        # (under Wine, as a window of its own). The next box may also come as
+        # an X window with the same id under another caption: SDL opens each
+        # box on a connection of its own, and the X server gives a new
+        # connection the ids of the one just closed.
+        wait_until(lambda: all((window.wid, window.name) != (box.wid, caption) for window in self.windows()),
+                   timeout, what=f'box "{caption}" to close')
 
     def _buttons_or_none(self, window):
         try:

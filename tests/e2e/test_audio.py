@@ -154,8 +154,6 @@ class AudioTest(unittest.TestCase):
             self.assertIsNone(session.find_window("ERROR"), "no message for a device that went away")
             quit_with_f12(self, session)
 
-    @unittest.skipIf(emulator(), "Wine's DirectSound waits without end, inside its own calls, for a sound "
-                                 "server that does not answer")
     def test_a_sound_server_that_stops_taking_sound_does_not_hold_up_the_game_or_its_quit(self):
         with Session(sound=True) as session:
             start_with_music(session)

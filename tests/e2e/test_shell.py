@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from harness import Session, emulator, game_binary, send_close_request, wait_until
+from harness import Session, Window, emulator, game_binary, send_close_request, wait_until
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -29,8 +29,10 @@ def geometry(window):
     return (window.x, window.y, window.width, window.height) if window else None
 
 
-def client_area_changes(session, window):
-    """True when the 800 x 600 client area shows a new picture within a second."""
+def client_area_changes(session, window=None):
+    """True when the 800 x 600 client area (of the window running_window
+    gave, or else at the origin) shows a new picture within a second."""
+    window = window or Window("", TITLE, 0, 0, 800, 600)
     first = session.client_screenshot(window)
 
     def changed():
