@@ -66,6 +66,10 @@ def frames_go_on(session):
 
 
 def quit_with_f12(test, session):
+    # The keyboard focus to the game's window first, as a click on it gives
+    # it on a desktop: after a message box of its own has closed, Wine does
+    # not always hand the focus back to the game.
+    session.focus(session.wait_window(TITLE))
     session.pointer_to(400, 300)
     session.press("F12")
     test.assertEqual(session.wait_exit(), 0)

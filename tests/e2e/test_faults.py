@@ -81,6 +81,7 @@ class FaultTest(unittest.TestCase):
                     faulty(session, [step])
                     session.answer_box("ERROR", 0)
                     running_window(session)  # drawing frames: the game plays on
+                    session.focus(session.wait_window(TITLE))  # as in test_audio.quit_with_f12
                     session.pointer_to(400, 300)
                     session.press("F12")
                     self.assertEqual(session.wait_exit(), 0)
