@@ -165,7 +165,20 @@ class AudioTest(unittest.TestCase):
             server.send_signal(signal.SIGSTOP)
             try:
                 frames_go_on(session)
-                quit_with_f12(self, session)
+                if not emulator():
+                    quit_with_f12(self, session)
+                    return
+                # Under Wine the game ends as promptly (its DirectSound stop
+                # gives up after 500 ms and the process ends with the game's
+                # exit code), but a thread of Wine's sound library is still
+                # waiting for the stopped server then, and Wine's own end of
+                # the process now and then crashes on it (a SIGSEGV of Wine's
+                # loader, in about one run of three on a busy machine). What
+                # is checked is that the game is not held up.
+                session.focus(session.wait_window(TITLE))
+                session.pointer_to(400, 300)
+                session.press("F12")
+                self.assertIn(session.wait_exit(), (0, -signal.SIGSEGV))
             finally:
                 server.send_signal(signal.SIGCONT)
 
