@@ -173,7 +173,7 @@ class AudioTest(unittest.TestCase):
                 # exit code), but a thread of Wine's sound library is still
                 # waiting for the stopped server then, and Wine's own end of
                 # the process now and then crashes on it (a SIGSEGV of Wine's
-                # loader, in about one run of three on a busy machine). What
+                # loader: seen in one of four runs on a busy machine). What
                 # is checked is that the game is not held up.
                 session.focus(session.wait_window(TITLE))
                 session.pointer_to(400, 300)
