@@ -1,5 +1,5 @@
 // When a periodic timer fires next. Used by the timers of real time
-// (platform/posix) and of virtual time (platform/virtual).
+// (platform/posix, platform/win32) and of virtual time (platform/virtual).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,21 @@ namespace platform {
 inline std::uint64_t next_timer_deadline(std::uint64_t due, std::uint64_t now, std::uint64_t period) {
   const std::uint64_t next = due + period;
   return next > now ? next : now + period;
+}
+
+// For a timer whose ticks come from the system's own periodic callback (the
+// multimedia timer on Windows), which is free to deliver the ticks it missed
+// during a stall in a burst: called on each tick at `now`; true when the
+// timer fires for it, and `due` (its deadline, first one period after the
+// start) moves on. A tick up to half a period early fires, since the
+// callback's clock may run a little fast against `now`'s; the next deadline
+// then counts from the tick itself, so that a fast callback never drifts
+// out of that half period. A burst after a stall fires once: its first tick
+// puts the deadline one period after it, and the rest come before that.
+inline bool periodic_tick_fires(std::uint64_t& due, std::uint64_t now, std::uint64_t period) {
+  if (now + period / 2 < due) return false;
+  due = next_timer_deadline(now < due ? now : due, now, period);
+  return true;
 }
 
 }  // namespace platform

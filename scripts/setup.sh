@@ -20,6 +20,9 @@ packages=(
   # installing and packaging: the icon generator's PNG output, manual pages
   # from --help, the Debian package and the checks of what is installed
   libpng-dev help2man man-db dpkg-dev file desktop-file-utils appstream lintian
+  # the Windows build: mingw-w64 cross compiler, GoogleTest's sources, Wine
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  googletest wine wine64
 )
 
 missing=()

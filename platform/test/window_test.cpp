@@ -1,12 +1,11 @@
 // The window side of the platform layer for unit tests.
-#include <GL/osmesa.h>
-
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
 
 #include "platform/default_handling.h"
+#include "platform/test/gl_context.h"
 #include "platform/test/recorder.h"
 #include "platform/test/test_backend.h"
 
@@ -28,8 +27,7 @@ struct TestState {
   bool mode_changed = false;
   bool cursor = true;
   std::string error;
-  OSMesaContext context = nullptr;
-  std::vector<unsigned char> colour_buffer;
+  test::GlContext* context = nullptr;
 };
 
 TestState state;
@@ -47,11 +45,8 @@ bool step(const std::string& name) {
 WindowHandle the_window() { return reinterpret_cast<WindowHandle>(&window_marker); }
 
 void destroy_context() {
-  if (state.context != nullptr) {
-    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
-    OSMesaDestroyContext(state.context);
-    state.context = nullptr;
-  }
+  test::gl_context_destroy(state.context);
+  state.context = nullptr;
 }
 
 }  // namespace
@@ -182,26 +177,22 @@ bool set_pixel_format(DeviceContext, int, const PixelFormatRequest&) { return st
 RenderContext create_render_context(DeviceContext) {
   if (!step("create_render_context")) return nullptr;
   destroy_context();
-  state.context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-  if (state.context == nullptr) return nullptr;
-  state.colour_buffer.assign(static_cast<std::size_t>(CONTEXT_WIDTH) * CONTEXT_HEIGHT * 4, 0);
+  state.context = test::gl_context_create(CONTEXT_WIDTH, CONTEXT_HEIGHT);
   return reinterpret_cast<RenderContext>(state.context);
 }
 
 bool make_current(DeviceContext context, RenderContext render_context) {
   if (context == nullptr && render_context == nullptr) {
     if (!step("make_current(release)")) return false;
-    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
-    return true;
+    return test::gl_context_make_current(nullptr);
   }
   if (!step("make_current")) return false;
-  return OSMesaMakeCurrent(reinterpret_cast<OSMesaContext>(render_context), state.colour_buffer.data(),
-                           GL_UNSIGNED_BYTE, CONTEXT_WIDTH, CONTEXT_HEIGHT) == GL_TRUE;
+  return test::gl_context_make_current(reinterpret_cast<test::GlContext*>(render_context));
 }
 
 bool delete_render_context(RenderContext render_context) {
   if (!step("delete_render_context")) return false;
-  if (reinterpret_cast<OSMesaContext>(render_context) == state.context) destroy_context();
+  if (reinterpret_cast<test::GlContext*>(render_context) == state.context) destroy_context();
   return true;
 }
 

@@ -3,7 +3,12 @@ request, its own PulseAudio with a null sink), driven by real clicks and XTEST
 keys, observed through screenshots and recorded sound.
 
 Every wait is a condition with a generous time limit, never a fixed sleep, and
-a Session leaves no process behind (use it as a context manager).
+a Session leaves no process behind (use it as a context manager): not when a
+case fails, not when the run is interrupted (Ctrl+C, or CTest's SIGTERM at a
+time-out, end the case through its cleanup), and not when the test process is
+killed outright: every process it starts is killed with it, and a watcher
+of its own (below) then ends the Wine processes of the session's prefix and
+removes the session's files.
 """
 
 import os
@@ -12,6 +17,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from dataclasses import dataclass
@@ -21,6 +27,45 @@ DEFAULT_TIMEOUT = 20.0
 
 class HarnessError(AssertionError):
     pass
+
+
+def _end_on_signal(number, _frame):
+    # SIGTERM and SIGHUP end the run as Ctrl+C does: as the one exception that
+    # unittest does not catch, so every open Session's cleanup runs on the way out.
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+for _signal in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_signal, _end_on_signal)
+
+
+def _die_with_parent():
+    """Run in each child before it starts: the kernel kills it when the test
+    process dies, even by SIGKILL, when no cleanup can run."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+# The watcher: started by each Session in a session of its own, it waits for
+# the test process to go (its standard input, a pipe that only the test
+# process writes, reaches its end however the process ends), then kills every
+# process of the Wine prefix it names and removes the session's directory.
+# Wine's desktop and services are no children of the test process, and they
+# outlive a Wine server killed with it, so nothing else would end them.
+_WATCHER = r"""
+import os, shutil, signal, sys
+directory, prefix = sys.argv[1], sys.argv[2].encode()
+sys.stdin.buffer.read()
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            if b"WINEPREFIX=" + prefix in environ.read().split(b"\0"):
+                os.kill(int(pid), signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(directory, ignore_errors=True)
+"""
 
 
 def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
@@ -76,6 +121,12 @@ class Screenshot:
                     total += 1
         return total
 
+    def crop(self, left, top, width, height):
+        """The rectangle as a screenshot of its own."""
+        rows = (self.pixels[((top + y) * self.width + left) * 3:((top + y) * self.width + left + width) * 3]
+                for y in range(height))
+        return Screenshot(b"P6\n%d %d\n255\n" % (width, height) + b"".join(rows))
+
     def save_png(self, path):
         subprocess.run(["convert", "ppm:-", path], input=self.ppm_bytes(), check=True)
 
@@ -94,21 +145,33 @@ def game_binary():
     return path
 
 
+def emulator():
+    """The launcher of a Windows game (tests/wine/run.sh), or None for a
+    native one."""
+    return os.environ.get("ZORVANTH_EMULATOR") or None
+
+
 class Session:
     """An Xvfb screen (width x height), optionally a PulseAudio server with a
     null sink named `sink`, and at most one running game. With
     core_fonts=False the X server has only its built-in cursor and "fixed"
     fonts, as X servers without the core font packages (XWayland, minimal
-    systems) do: message boxes cannot be drawn there."""
+    systems) do: message boxes cannot be drawn there.
 
-    def __init__(self, width=1024, height=768, sound=False, sink="zorvanth_test", core_fonts=True):
+    Without a sound server the game reports "Direct-X error" in a box of its
+    own. The native game is given SDL's silent driver instead; a Windows game
+    has no such driver, so its sessions have a sound server unless the case
+    says sound=False."""
+
+    def __init__(self, width=1024, height=768, sound=None, sink="zorvanth_test", core_fonts=True):
         self.width, self.height = width, height
         self.core_fonts = core_fonts
-        self.sound = sound
+        self.sound = bool(emulator()) if sound is None else sound
         self.sink = sink
         self.tmp = tempfile.mkdtemp(prefix="zorvanth-e2e-")
         self.processes = []
         self.game = None
+        self._watcher = None
         self.env = dict(os.environ)
         for variable in ("DISPLAY", "PULSE_SERVER", "WAYLAND_DISPLAY"):
             self.env.pop(variable, None)
@@ -116,10 +179,17 @@ class Session:
     # -- set-up and teardown ------------------------------------------------
 
     def __enter__(self):
+        read_end, self._watcher_pipe = os.pipe()
+        self._watcher = subprocess.Popen(
+            [sys.executable, "-c", _WATCHER, self.tmp, os.path.join(self.tmp, "wine")], stdin=read_end,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(read_end)
         try:
             self._start_x()
             if self.sound:
                 self._start_pulse()
+            if emulator():
+                self._make_wine_prefix()
         except BaseException:
             self.close()
             raise
@@ -132,7 +202,7 @@ class Session:
     def _spawn(self, argv, log_name, **kwargs):
         with open(os.path.join(self.tmp, log_name), "wb") as log:
             process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                       env=self.env, start_new_session=True, **kwargs)
+                                       env=self.env, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
         self.processes.append(process)
         return process
 
@@ -180,13 +250,40 @@ class Session:
                    what="PulseAudio")
         self._run(["pactl", "set-default-sink", self.sink])
 
+    def _make_wine_prefix(self):
+        # A prefix of the session's own, hard-linked from the build's (made
+        # once by the launcher): its own Wine server, so sessions running at
+        # the same time never share one, and it ends with the session.
+        base = os.environ["ZORVANTH_WINEPREFIX"]
+        self._run([emulator()])
+        prefix = os.path.join(self.tmp, "wine")
+        self._run(["cp", "-al", base, prefix])
+        self.env["ZORVANTH_WINEPREFIX"] = prefix
+        # Its server, kept for the whole session: a game started again in the
+        # same session finds Wine's desktop and services already running.
+        env_backup = self.env
+        self.env = dict(self.env, WINEPREFIX=prefix)
+        try:
+            self._spawn(["wineserver", "--foreground", "--persistent"], "wineserver.log")
+        finally:
+            self.env = env_backup
+
     def close(self):
         if self.game is not None and self.game.poll() is None:
             self._kill(self.game)
+        if "ZORVANTH_WINEPREFIX" in self.env and self.env["ZORVANTH_WINEPREFIX"].startswith(self.tmp):
+            # The session's own Wine server, and with it every Wine process of
+            # its prefix (the desktop, services and a game that is still there).
+            env = dict(self.env, WINEPREFIX=self.env["ZORVANTH_WINEPREFIX"])
+            subprocess.run(["wineserver", "--kill"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
         for process in reversed(self.processes):
             if process.poll() is None:
                 self._kill(process)
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if self._watcher is not None:
+            os.close(self._watcher_pipe)  # nothing left for it to do: it ends
+            self._watcher.wait()
+            self._watcher = None
 
     @staticmethod
     def _kill(process):
@@ -212,14 +309,22 @@ class Session:
         """Starts zorvanth; returns its process. Without a sound server of its
         own the session gives SDL its silent audio driver unless extra_env says
         otherwise."""
+        if self.game is not None and self.game.poll() is None:
+            self._kill(self.game)  # one game at a time
         env_backup = self.env
         self.env = dict(self.env)
         if not self.sound:
             self.env.setdefault("SDL_AUDIODRIVER", "dummy")
+        if emulator():
+            # Wine writes the text of every message box to the game's log.
+            self.env.setdefault("ZORVANTH_WINEDEBUG", "-all,trace+msgbox")
         if extra_env:
             self.env.update(extra_env)
         try:
-            self.game = self._spawn([game_binary()], "zorvanth.log")
+            command = [game_binary()]
+            if emulator():
+                command.insert(0, emulator())
+            self.game = self._spawn(command, "zorvanth.log")
         finally:
             self.env = env_backup
         return self.game
@@ -227,6 +332,17 @@ class Session:
     def game_log(self):
         with open(os.path.join(self.tmp, "zorvanth.log"), "rb") as log:
             return log.read().decode(errors="replace")
+
+    def program_errors(self):
+        """What the game itself wrote to standard error: the whole log, less
+        (under Wine) Wine's own trace lines."""
+        return "".join(line for line in self.game_log().splitlines(keepends=True)
+                       if not re.match(r"^[0-9a-f]{4}:(trace|fixme|err|warn):", line))
+
+    def message_box_texts(self):
+        """The texts of the message boxes the game has shown so far, in order
+        (under Wine only, from its trace of every box it opens)."""
+        return [text.replace("\\n", "\n") for text in re.findall(r'MSGBOX_OnInit L"(.*)"', self.game_log())]
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -267,6 +383,11 @@ class Session:
 
     def screenshot(self):
         return Screenshot(self._run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
+
+    def client_screenshot(self, area):
+        """The rectangle of `area` (a Window, or the client area that
+        test_shell.running_window gives) cut out of a screenshot."""
+        return self.screenshot().crop(area.x, area.y, area.width, area.height)
 
     # -- input ------------------------------------------------------------------
 
@@ -321,14 +442,26 @@ class Session:
             # placed (centred) after it first appears.
             nonlocal previous
             window = self.find_window(caption)
+            if window:
+                # As a window manager does with a new window: on top. Wine
+                # raises the window it activates, and with no manager the X
+                # focus follows the pointer, often to the game's window.
+                self._run(["xdotool", "windowraise", window.wid], check=False)
             buttons = self._buttons_or_none(window) if window else []
             stable = buttons if buttons and buttons == previous and len(buttons) > button_index else None
             previous = buttons
             return stable
 
         x, y, width, height = wait_until(settled, timeout, interval=0.1, what=f'buttons of "{caption}"')[button_index]
+        box = self.find_window(caption)
         self.click(x + width // 2, y + height // 2)
-        self.wait_no_window(caption, timeout)
+        # The box itself must go; another with the same caption may follow it
+        # (under Wine, as a window of its own). The next box may also come as
+        # an X window with the same id under another caption: SDL opens each
+        # box on a connection of its own, and the X server gives a new
+        # connection the ids of the one just closed.
+        wait_until(lambda: all((window.wid, window.name) != (box.wid, caption) for window in self.windows()),
+                   timeout, what=f'box "{caption}" to close')
 
     def _buttons_or_none(self, window):
         try:
@@ -347,6 +480,11 @@ class Session:
         user switches windows. (Focus does not follow the pointer once the game
         has taken it.)"""
         self._run(["xdotool", "windowfocus", "--sync", window.wid])
+
+    def taskbar(self, command):
+        """Under Wine: the task bar's view of the game (tests/windows/taskbar.cpp),
+        its exit code."""
+        return self._run([emulator(), os.environ["ZORVANTH_TASKBAR"], command], check=False).returncode
 
     def pointer_to(self, x, y):
         self._run(["xdotool", "mousemove", str(x), str(y)])

@@ -3,18 +3,20 @@ firing, an alien's explosion, ESC back to the title, F12 to quit.
 
 Pixels are found from game units through the program's camera: a game
 position (x, y) is GL (x * 0.175 - 28, 21 - y * 0.175), seen from z 59
-with a 45-degree, 4:3 perspective in the 800 x 600 window at the screen's
-top-left corner.
+with a 45-degree, 4:3 perspective in the 800 x 600 client area, which the
+tests cut out of the screen wherever the window lies.
 
 With ZORVANTH_SCREENSHOTS set to a folder, the title screen and a picture
-of play are saved there as screenshot-title.png and screenshot-play.png.
+of play are saved there as screenshot-title.png and screenshot-play.png
+(screenshot-windows-*.png for the Windows game under Wine).
 """
 
 import math
 import os
 import unittest
 
-from harness import Session, near, wait_until
+from harness import Session, emulator, near, wait_until
+from test_shell import running_window
 
 TITLE = "ZORVANTH - A GAME BY QUILLON"
 START = "Start FullScreen?"
@@ -91,13 +93,14 @@ def ship_x_pixels(shot):
     return sum(xs) / len(xs) if xs else None
 
 
-def ship_on_new_frames(session, count):
-    """ship_x_pixels on `count` screenshots, each of a newer frame than the
-    one before (a screenshot that differs from the previous one)."""
+def ship_on_new_frames(session, window, count):
+    """ship_x_pixels on `count` screenshots of the window's client area, each
+    of a newer frame than the one before (a screenshot that differs from the
+    previous one)."""
     xs, previous = [], None
     while len(xs) < count:
         shot = wait_until(lambda: (lambda s: s if previous is None or s.pixels != previous.pixels else None)(
-            session.screenshot()), what="a new frame")
+            session.client_screenshot(window)), what="a new frame")
         xs.append(ship_x_pixels(shot))
         previous = shot
     return xs
@@ -113,25 +116,30 @@ def explosion_pixels(shot):
 def save(shot, name):
     folder = os.environ.get("ZORVANTH_SCREENSHOTS")
     if folder:
-        from harness import Screenshot
-        cropped = b"".join(shot.pixels[(y * shot.width) * 3:(y * shot.width + 800) * 3] for y in range(600))
-        Screenshot(b"P6\n800 600\n255\n" + cropped).save_png(os.path.join(folder, name))
+        if emulator():
+            name = name.replace("screenshot-", "screenshot-windows-")
+        shot.crop(0, 0, 800, 600).save_png(os.path.join(folder, name))
 
 
 class GameTest(unittest.TestCase):
     def start(self, session, answer=NO):
         session.start_game()
         session.answer_box(START, answer)
-        window = session.wait_window(TITLE)
-        session.pointer_to(400, 300)
-        return window
+        # Its settled 800 x 600 client area (Wine may show another size first).
+        self.window = running_window(session, fullscreen=answer == YES)
+        session.pointer_to(*self.window.centre)
+        return self.window
+
+    def shot(self, session):
+        """The game's 800 x 600 client area."""
+        return session.client_screenshot(self.window)
 
     def test_title_screen_shows_formation_title_lines_score_and_ships(self):
         with Session() as session:
             self.start(session)
 
             def title_shown():
-                shot = session.screenshot()
+                shot = self.shot(session)
                 return shot if title_line_6_pixels(shot) > 100 and ship_icons(shot) == 3 else None
 
             shot = wait_until(title_shown, what="the title screen")
@@ -149,22 +157,22 @@ class GameTest(unittest.TestCase):
     def test_play_steer_fire_explode_score_escape_and_quit(self):
         with Session() as session:
             self.start(session)
-            title = wait_until(lambda: (lambda s: s if title_line_6_pixels(s) > 100 else None)(session.screenshot()),
+            title = wait_until(lambda: (lambda s: s if title_line_6_pixels(s) > 100 else None)(self.shot(session)),
                                what="the title screen")
             score_before = score_region(title)
 
             # The key table is read once per frame: hold F1 until the game runs.
             session.key_down("F1")
             try:
-                wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+                wait_until(lambda: title_line_6_pixels(self.shot(session)) == 0, what="the game to start")
             finally:
                 session.key_up("F1")
 
             # Holding an arrow moves the ship toward the left edge.
-            start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
+            start_x = wait_until(lambda: ship_x_pixels(self.shot(session)), what="the ship")
             session.key_down("Left")
             try:
-                wait_until(lambda: (ship_x_pixels(session.screenshot()) or 800) < start_x - 100,
+                wait_until(lambda: (ship_x_pixels(self.shot(session)) or 800) < start_x - 100,
                            what="the ship to move left")
             finally:
                 session.key_up("Left")
@@ -173,16 +181,16 @@ class GameTest(unittest.TestCase):
             # over the ship: an alien dies, explodes, and the score changes.
             session.key_down("space")
             try:
-                exploding = wait_until(lambda: (lambda s: s if explosion_pixels(s) > 20 else None)(session.screenshot()),
+                exploding = wait_until(lambda: (lambda s: s if explosion_pixels(s) > 20 else None)(self.shot(session)),
                                        timeout=60, what="an explosion")
             finally:
                 session.key_up("space")
             save(exploding, "screenshot-play.png")
-            wait_until(lambda: score_region(session.screenshot()) != score_before, what="the score to change")
+            wait_until(lambda: score_region(self.shot(session)) != score_before, what="the score to change")
 
             session.key_down("Escape")
             try:
-                wait_until(lambda: title_line_6_pixels(session.screenshot()) > 100, what="the title screen again")
+                wait_until(lambda: title_line_6_pixels(self.shot(session)) > 100, what="the title screen again")
             finally:
                 session.key_up("Escape")
             session.press("F12")
@@ -201,33 +209,43 @@ class GameTest(unittest.TestCase):
                 session.focus(game)
                 session.key_down("F1")
                 try:
-                    wait_until(lambda: title_line_6_pixels(session.screenshot()) == 0, what="the game to start")
+                    wait_until(lambda: title_line_6_pixels(self.shot(session)) == 0, what="the game to start")
                 finally:
                     session.key_up("F1")
-                start_x = wait_until(lambda: ship_x_pixels(session.screenshot()), what="the ship")
+                start_x = wait_until(lambda: ship_x_pixels(self.shot(session)), what="the ship")
 
                 session.key_down("Left")
-                wait_until(lambda: (ship_x_pixels(session.screenshot()) or 800) < start_x - 20,
+                wait_until(lambda: (ship_x_pixels(self.shot(session)) or 800) < start_x - 20,
                            what="the ship to move left")
                 session.key_down("alt")
                 session.focus(other)
                 session.key_up("Left")
                 session.key_up("alt")
-                # The game sees the focus go: the ship stops where it was, far
-                # from the left edge that a stuck key would drive it to.
-                stopped = wait_until(lambda: (lambda xs: xs[0] if xs[0] is not None and len(set(xs)) == 1 else None)(
-                    ship_on_new_frames(session, 4)), what="the ship to stop")
+                if emulator() and answer == YES:
+                    # Windows minimizes the full-screen game that loses the
+                    # focus: no frames until its task-bar button restores it,
+                    # and the first frame then shows where the ship stopped.
+                    wait_until(lambda: session.taskbar("minimized") == 0, what="the game to be minimized")
+                    self.assertEqual(session.taskbar("restore"), 0)
+                    session.focus(game)
+                    stopped = wait_until(lambda: ship_on_new_frames(session, game, 1)[0], what="the ship")
+                else:
+                    # The game sees the focus go: the ship stops where it was.
+                    stopped = wait_until(
+                        lambda: (lambda xs: xs[0] if xs[0] is not None and len(set(xs)) == 1 else None)(
+                            ship_on_new_frames(session, game, 4)), what="the ship to stop")
+                    session.focus(game)
+                # Far from the left edge that a stuck key would drive it to.
                 self.assertGreater(stopped, left_edge + 100)
 
-                session.focus(game)
-                after = ship_on_new_frames(session, 12)
+                after = ship_on_new_frames(session, game, 12)
                 # A bomb's hit slides the ship to the right (and an explosion
                 # may cover it), never to the left.
                 self.assertGreater(sum(x is not None for x in after), len(after) // 2, after)
                 self.assertTrue(all(x is None or x >= stopped for x in after), (stopped, after))
                 session.press("F12")
                 self.assertEqual(session.wait_exit(), 0)
-                self.assertEqual(session.game_log(), "", "no failure to switch back to full screen")
+                self.assertEqual(session.program_errors(), "", "no failure to switch back to full screen")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,10 @@
 #include "tools/bitmaps/font_sheet.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+
+#include "platform/outline_font.h"
 
 namespace bitmaps {
 
@@ -34,35 +31,12 @@ constexpr Colour SHADED{187, 102, 102};
 constexpr Colour DARK{153, 68, 68};
 constexpr Colour DROP_SHADOW{102, 34, 34};
 
-// A glyph's coverage at the render size, with its position against the pen:
-// left is the x of column 0, top the height of row 0 above the baseline.
-struct Rendered {
-  int width = 0, rows = 0, left = 0, top = 0;
-  std::vector<std::uint8_t> coverage;
-  bool inked(double x, double y) const {
-    const int col = static_cast<int>(std::floor(x)), row = static_cast<int>(std::floor(y));
-    if (col < 0 || row < 0 || col >= width || row >= rows) return false;
-    return coverage[static_cast<std::size_t>(row) * width + col] >= 128;
-  }
-};
-
-bool render(FT_Face face, char character, Rendered& out) {
-  if (FT_Load_Char(face, static_cast<unsigned char>(character), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
-    return false;
-  FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
-  FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(EMBOLDEN * RENDER_PIXELS * 64));
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  out.width = static_cast<int>(bitmap.width);
-  out.rows = static_cast<int>(bitmap.rows);
-  out.left = slot->bitmap_left;
-  out.top = slot->bitmap_top;
-  out.coverage.assign(static_cast<std::size_t>(out.width) * out.rows, 0);
-  for (int row = 0; row < out.rows; ++row)
-    std::memcpy(&out.coverage[static_cast<std::size_t>(row) * out.width], bitmap.buffer + row * bitmap.pitch,
-                static_cast<std::size_t>(out.width));
-  return true;
+// A glyph's coverage at the render size (platform/outline_font.h): a point
+// is inked where the coverage is at least half.
+bool inked(const platform::GlyphCoverage& glyph, double x, double y) {
+  const int col = static_cast<int>(std::floor(x)), row = static_cast<int>(std::floor(y));
+  if (col < 0 || row < 0 || col >= glyph.width || row >= glyph.rows) return false;
+  return glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col] >= 128;
 }
 
 // Which of the FACE x FACE pixels a glyph covers. The cap height of the
@@ -71,7 +45,7 @@ bool render(FT_Face face, char character, Rendered& out) {
 // to fit, and one wider than FACE is narrowed to fit.
 using Mask = std::array<std::array<bool, FACE>, FACE>;
 
-Mask fit_to_face(const Rendered& glyph, const Rendered& reference) {
+Mask fit_to_face(const platform::GlyphCoverage& glyph, const platform::GlyphCoverage& reference) {
   const double top = std::max(glyph.top, reference.top);
   const double bottom = std::max(glyph.rows - glyph.top, reference.rows - reference.top);
   const double scale_y = FACE / (top + bottom);
@@ -88,7 +62,7 @@ Mask fit_to_face(const Rendered& glyph, const Rendered& reference) {
           const double cx = px + (sx + 0.5) / SUBSAMPLES, cy = py + (sy + 0.5) / SUBSAMPLES;
           // Back to the render: height above the baseline, then the glyph's row.
           const double above_baseline = top - cy / scale_y;
-          if (glyph.inked((cx - offset_x) / scale_x, glyph.top - above_baseline)) ++hits;
+          if (inked(glyph, (cx - offset_x) / scale_x, glyph.top - above_baseline)) ++hits;
         }
       }
       mask[py][px] = hits * 2 >= SUBSAMPLES * SUBSAMPLES;
@@ -149,33 +123,22 @@ void draw_glyph(const Mask& mask, Image& sheet, int cell_x, int cell_y) {
 }  // namespace
 
 bool draw_font_sheet(const std::string& font_path, Image& sheet, std::string& error) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) {
-    error = "cannot start FreeType";
-    return false;
-  }
-  FT_Face face = nullptr;
-  bool done = false;
-  if (FT_New_Face(library, font_path.c_str(), 0, &face) != 0) {
-    error = "cannot open the font " + font_path;
-  } else if (FT_Set_Pixel_Sizes(face, 0, RENDER_PIXELS) != 0) {
-    error = "cannot size the font " + font_path;
-  } else {
-    Rendered reference;
-    done = render(face, 'H', reference);
-    for (int i = 0; done && ALPHABET[i] != '\0'; ++i) {
-      Rendered glyph;
-      if (!render(face, ALPHABET[i], glyph)) {
-        error = std::string("the font has no outline for '") + ALPHABET[i] + "'";
-        done = false;
-        break;
-      }
-      draw_glyph(fit_to_face(glyph, reference), sheet, (i % COLUMNS) * CELL, (i / COLUMNS) * CELL);
+  platform::OutlineFont* font = platform::open_outline_font(font_path, RENDER_PIXELS, error);
+  if (font == nullptr) return false;
+  const double embolden = EMBOLDEN * RENDER_PIXELS;
+  platform::GlyphCoverage reference;
+  bool done = platform::draw_glyph(font, 'H', embolden, reference);
+  if (!done) error = "the font has no outline for 'H'";
+  for (int i = 0; done && ALPHABET[i] != '\0'; ++i) {
+    platform::GlyphCoverage glyph;
+    if (!platform::draw_glyph(font, ALPHABET[i], embolden, glyph)) {
+      error = std::string("the font has no outline for '") + ALPHABET[i] + "'";
+      done = false;
+      break;
     }
-    if (!done && error.empty()) error = "the font has no outline for 'H'";
+    draw_glyph(fit_to_face(glyph, reference), sheet, (i % COLUMNS) * CELL, (i / COLUMNS) * CELL);
   }
-  if (face != nullptr) FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  platform::close_outline_font(font);
   return done;
 }
 

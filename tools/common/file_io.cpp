@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+#include "platform/byte_streams.h"
 
 namespace tool_files {
 
@@ -58,6 +62,8 @@ bool OutputFile::open() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // The bytes as they are: no line-end translation on the way out.
+    if (!platform::write_bytes_unchanged(stdout)) return fail(errno);
     file_ = stdout;
     return true;
   }
@@ -92,8 +98,13 @@ bool OutputFile::commit() {
     std::remove(temporary_.c_str());
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    fail(errno);
+  // Replaces an existing PATH on every system (std::rename does not on
+  // Windows).
+  std::error_code error;
+  std::filesystem::rename(temporary_, path_, error);
+  if (error) {
+    if (!failed_) reason_ = error.message();
+    failed_ = true;
     std::remove(temporary_.c_str());
     return false;
   }

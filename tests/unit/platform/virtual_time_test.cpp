@@ -31,6 +31,33 @@ TEST(TimerSchedule, NextDeadlineKeepsThePaceButNeverBurstsAfterAStall) {
   for (const Row& row : rows) EXPECT_EQ(platform::next_timer_deadline(row.due, row.now, 10), row.next) << row.now;
 }
 
+TEST(TimerSchedule, TicksOfASystemTimerFireAtTheirPaceAndABurstFiresOnce) {
+  // Ticks of a system timer with a period of 10, as they arrive, and whether
+  // each fires; `due` starts one period after a start at 0.
+  struct Row {
+    std::uint64_t now;
+    bool fires;
+    std::uint64_t due_after;
+  };
+  const Row rows[] = {
+      {10, true, 20},    // on time
+      {23, true, 30},    // late within the period: the pace is kept
+      {29, true, 39},    // early: the next deadline counts from the tick
+      {38, true, 48},    // early again, by less than half a period
+      {100, true, 110},  // after a stall: one firing...
+      {100, false, 110}, // ...and the burst of missed ticks fires nothing
+      {101, false, 110},
+      {104, false, 110},
+      {105, true, 115},  // half a period early still fires
+      {115, true, 125},
+  };
+  std::uint64_t due = 10;
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::periodic_tick_fires(due, row.now, 10), row.fires) << row.now;
+    EXPECT_EQ(due, row.due_after) << row.now;
+  }
+}
+
 TEST_F(VirtualTimeTest, EventsResetAsAskedAndTheFirstOfTwoWins) {
   platform::EventHandle manual = vt::create_event(true);
   platform::EventHandle automatic = vt::create_event(false);
