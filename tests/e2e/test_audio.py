@@ -18,6 +18,11 @@ SILENCE = 128
 COMPARE_SECONDS = 30
 PIECE_BYTES = RATE * FRAME // 50    # 20 ms: the pieces of a capture through Wine
 SEARCH_BYTES = RATE * FRAME         # how far past the previous piece the next may lie
+# What Wine's sound path may drop, measured at three runs of 2 to 5 ms in
+# 30 s (assert_pieces_of_the_render): each run at most 10 ms, all together
+# at most 100 ms; a lost block of the ring is 370 ms.
+DROP_MS = 10
+DROPS_MS = 100
 
 
 def render_song(seconds, directory):
@@ -118,11 +123,16 @@ class AudioTest(unittest.TestCase):
         silence in between, and now and then a few milliseconds are dropped.
         So the capture is checked in 20 ms pieces: each piece that sounds must
         be the render's sound, found just after the previous one, left and
-        right as rendered. Measured on a busy 2-core machine: 1477 of 1496
-        sounding pieces (98.7 %) exact and in order over 30 s; the silences
-        put in delayed the music without losing any of it except three runs
-        of 2 to 5 ms."""
-        found, sounding, last = 0, 0, start - FRAME
+        right as rendered; and between two pieces found, the render may move
+        on no further than the capture did (silence put in delays the music,
+        it does not move the render on), except by what Wine drops. Measured
+        on a busy 2-core machine: 1477 of 1496 sounding pieces (98.7 %) exact
+        and in order over 30 s (the pieces not found straddle a silence put
+        in); the silences delayed the music without losing any of it except
+        three runs of 2 to 5 ms. A ring that lost or repeated a block (0.37 s)
+        fails both checks."""
+        found, sounding, last, last_heard = 0, 0, start - FRAME, None
+        lost = []
         for piece_start in range(0, len(heard) - PIECE_BYTES + 1, PIECE_BYTES):
             piece = heard[piece_start:piece_start + PIECE_BYTES]
             if piece.count(SILENCE) == len(piece):
@@ -130,10 +140,16 @@ class AudioTest(unittest.TestCase):
             sounding += 1
             where = render.find(piece, last + FRAME, last + FRAME + SEARCH_BYTES + PIECE_BYTES)
             if where >= 0 and where % FRAME == 0:
+                if last_heard is not None and where - last > piece_start - last_heard:
+                    lost.append(((where - last) - (piece_start - last_heard)) // FRAME)
                 found += 1
-                last = where
+                last, last_heard = where, piece_start
+        lost_ms = [round(frames * 1000 / RATE, 1) for frames in lost]
+        print(f"under Wine: {found} of {sounding} sounding pieces found in order; music lost (ms): {lost_ms}")
         self.assertGreater(sounding, 0.8 * len(heard) / PIECE_BYTES)
-        self.assertGreater(found / sounding, 0.9, f"{found} of {sounding} pieces are the render's sound")
+        self.assertGreater(found / sounding, 0.95, f"{found} of {sounding} pieces are the render's sound")
+        self.assertLessEqual(max(lost_ms, default=0), DROP_MS, f"music lost between pieces (ms): {lost_ms}")
+        self.assertLessEqual(sum(lost_ms), DROPS_MS, f"music lost between pieces (ms): {lost_ms}")
 
     def test_without_a_sound_server_reports_directx_error_once_and_plays_on(self):
         with Session(sound=False) as session:
