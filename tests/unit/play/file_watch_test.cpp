@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 class FileWatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::path(testing::TempDir()) / "file_watch_test";
+    // Named after the test: CTest runs the tests side by side.
+    folder = fs::path(testing::TempDir()) /
+             (std::string("file_watch_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     path = folder / "song.txt";

@@ -29,11 +29,17 @@ std::string read_text(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// A scratch path named after the running test: CTest runs the tests side by
+// side, and each must have files of its own.
+fs::path scratch(const std::string& what) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return fs::path(testing::TempDir()) / (std::string("play_tool_") + test->name() + "_" + what);
+}
+
 // Runs the program with `arguments` (already quoted for the shell) and
 // standard input from /dev/null.
 ToolRun run_play(const std::string& arguments, const std::string& environment = "") {
-  const fs::path folder = testing::TempDir();
-  const fs::path out = folder / "play_out.txt", err = folder / "play_err.txt";
+  const fs::path out = scratch("out.txt"), err = scratch("err.txt");
   const std::string command = environment + " " PLAY_TOOL " " + arguments + " </dev/null >" + out.string() + " 2>" +
                               err.string();
   ToolRun run;
@@ -41,6 +47,8 @@ ToolRun run_play(const std::string& arguments, const std::string& environment = 
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = read_text(out);
   run.err = read_text(err);
+  fs::remove(out);
+  fs::remove(err);
   return run;
 }
 
@@ -94,7 +102,7 @@ TEST(PlayTool, HelpVersionAndUsageErrors) {
 }
 
 TEST(PlayTool, BadInputAndAMissingSoundDeviceSayWhyAndExitWithOne) {
-  const fs::path folder = fs::path(testing::TempDir()) / "play_tool_test";
+  const fs::path folder = scratch("files");
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path junk = folder / "junk.kx", broken = folder / "broken.txt", song = folder / "song.kx";
